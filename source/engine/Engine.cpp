@@ -1,0 +1,100 @@
+#include "Engine.h"
+
+#include "AmpEnvelope.h"
+#include "Amplifier.h"
+#include "EnvEnvelope.h"
+#include "Mixer.h"
+#include "ModDestinations.h"
+#include "OnePole.h"
+#include "OutputStage.h"
+#include "PanGains.h"
+#include "ParameterSmoothing.h"
+#include "Pitch.h"
+
+namespace
+{
+    // Below this level a new note starts at its own pitch instead of gliding.
+    constexpr double silenceLevel = 0.0001;
+}
+
+void Engine::prepare (double newSampleRate, const Patch& patch)
+{
+    *this = Engine {};
+    sampleRate = newSampleRate;
+    echo.prepare (newSampleRate);
+    smoothed = patch;
+    targets = patch;
+}
+
+void Engine::setTargets (const Patch& patch) noexcept { targets = patch; }
+void Engine::setTempo (double bpm) noexcept { tempo = bpm; }
+void Engine::setPitchBend (double semitones) noexcept { pitchBend = semitones; }
+void Engine::setModWheel (double amount) noexcept { modWheel = amount; }
+
+void Engine::noteOn (int note, double noteVelocity) noexcept
+{
+    if (ampLevel < silenceLevel)
+        currentNote = note;
+    targetNote = note;
+    envLevel = 1.0;
+    velocity = noteVelocity;
+    gate = true;
+    attacking = true;
+}
+
+void Engine::gateOff() noexcept
+{
+    gate = false;
+}
+
+StereoFrame Engine::renderFrame() noexcept
+{
+    if (echo.echoLine.empty())
+        return { 0.0f, 0.0f };
+
+    smoothTowards (smoothed, targets, smoothingCoefficient (sampleRate));
+
+    decimator.shift();
+    decimator.history[1] = renderVoiceSample();
+    decimator.history[0] = renderVoiceSample();
+
+    return renderOutput (decimator.output());
+}
+
+double Engine::renderVoiceSample() noexcept
+{
+    const FrameControls& c = controlCache.update (smoothed, sampleRate, tempo);
+
+    currentNote = onePoleStep (currentNote, targetNote, c.glideCoefficient);
+    stepAmpEnvelope (ampLevel, attacking, gate, c.ampEnvelope);
+    envLevel = stepEnvEnvelope (envLevel, c.envCoefficient);
+
+    motion.advance (c.motion, random);
+    motion.modulate (c.motion, c.depths, envLevel, velocity, modWheel);
+    const Modulated m = applyModulation (c.bases, motion.sums);
+    motion.followPan (m.pan, c.motion.panCoefficient);
+
+    const double semis = pitchSemitones (currentNote, pitchBend, m.pitch, c.drift, motion.holdSmoothed);
+    const OscillatorOutputs waves = oscillators.render (baseIncrement (semis, c.referenceStep), c.oscillators, m.shapeA, m.fm);
+    const double noise = random.nextBipolar();
+
+    const double mix = mixSources (c.mixer, waves, noise);
+
+    const double shaped = core.process (mix, c.core, m.fold, m.feedback, m.cutoff, m.resonance, currentNote);
+    return velocityGain (velocity) * ampLevel * shaped;
+}
+
+StereoFrame Engine::renderOutput (double y) noexcept
+{
+    const EchoSettings settings = EchoSettings::fromPatch (smoothed, sampleRate);
+    const EchoFrame delayed = echo.read (settings);
+
+    const PanGains gains = panGains (settings.width, motion.pan);
+    const double dryLeft = gains.left * y;
+    const double dryRight = gains.right * y;
+
+    echo.write (delayed, dryLeft, dryRight, settings.feedback);
+
+    const OutputLevels levels = OutputLevels::fromPatch (smoothed);
+    return { outputSample (levels, dryLeft, delayed.left), outputSample (levels, dryRight, delayed.right) };
+}

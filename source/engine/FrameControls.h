@@ -1,0 +1,30 @@
+#pragma once
+
+// Everything the voice takes from the smoothed parameters, the rate and the tempo, worked out
+// once per host frame: both voice samples of a frame see the same values.
+
+#include "AmpEnvelope.h"
+#include "CoreFilter.h"
+#include "Mixer.h"
+#include "ModDestinations.h"
+#include "ModMatrix.h"
+#include "MotionSources.h"
+#include "Oscillators.h"
+#include "Patch.h"
+
+struct FrameControls
+{
+    double glideCoefficient;
+    AmpEnvelopeRates ampEnvelope;
+    double envCoefficient;
+    MotionRates motion;
+    ModDepths depths;
+    DestinationBases bases;
+    double referenceStep;
+    double drift;
+    OscillatorSettings oscillators;
+    MixerLevels mixer;
+    CoreSettings core;
+
+    static FrameControls fromPatch (const Patch& p, double sampleRate, double tempo) noexcept;
+};

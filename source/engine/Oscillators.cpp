@@ -1,0 +1,30 @@
+#include "Oscillators.h"
+
+#include "Pitch.h"
+
+#include <cmath>
+
+float intervalSemitones (float interval) noexcept
+{
+    return std::round (intervalSteps * interval) - intervalCentre;
+}
+
+double fineSemitones (double fine) noexcept
+{
+    return (fine - 0.5) * fineRange;
+}
+
+double oscillatorRatio (float interval, float fine) noexcept
+{
+    return std::exp2 ((static_cast<double> (intervalSemitones (interval)) + fineSemitones (fine)) / semitonesPerOctave);
+}
+
+double pulseWidth (double pulse) noexcept
+{
+    return pulseWidthFloor + pulseWidthRange * pulse;
+}
+
+OscillatorSettings OscillatorSettings::fromPatch (const Patch& p) noexcept
+{
+    return { oscillatorRatio (p[knob::interval], p[knob::fine]), p[knob::shapeB], pulseWidth (p[knob::pulse]) };
+}

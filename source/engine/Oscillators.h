@@ -1,0 +1,76 @@
+#pragma once
+
+// The two morphing oscillators, B tuned by INTERVAL and FINE and modulating A's frequency,
+// and the sine sub oscillator one octave below the played pitch.
+
+#include "OscillatorWave.h"
+#include "Patch.h"
+#include "Phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+inline constexpr double smallestIncrement = 0.000001;
+inline constexpr double largestIncrement = 0.21;
+inline constexpr float intervalSteps = 48.0f;      // INTERVAL spans -24 to +24 semitones
+inline constexpr float intervalCentre = 24.0f;
+inline constexpr double fineRange = 0.8;           // FINE spans plus and minus 40 cents
+inline constexpr double pulseWidthFloor = 0.23;
+inline constexpr double pulseWidthRange = 0.54;
+inline constexpr double fmDepth = 3.0;             // deviation at FM 1, in base frequencies
+
+// Oscillator B's offset in whole semitones, from -24 to +24.
+float intervalSemitones (float interval) noexcept;
+// Oscillator B's detune in semitones.
+double fineSemitones (double fine) noexcept;
+// Oscillator B's frequency over the base frequency.
+double oscillatorRatio (float interval, float fine) noexcept;
+double pulseWidth (double pulse) noexcept;
+
+inline double limitIncrement (double increment) noexcept
+{
+    return std::clamp (increment, smallestIncrement, largestIncrement);
+}
+
+// What the oscillators take from the knobs for a frame.
+struct OscillatorSettings
+{
+    double ratio;
+    double shapeB;
+    double width;
+
+    static OscillatorSettings fromPatch (const Patch& p) noexcept;
+};
+
+struct OscillatorOutputs
+{
+    double oscA;
+    double oscB;
+    double sub;
+};
+
+struct Oscillators
+{
+    double oscAPhase = 0.0;
+    double oscBPhase = 0.0;
+    double subPhase = 0.0;
+
+    // Both waves from the present phases, then the phase advances; shapeA and fm are the
+    // modulated SHAPE A and FM amounts.
+    OscillatorOutputs render (double baseIncrement, const OscillatorSettings& settings, double shapeA, double fm) noexcept
+    {
+        const double dtB = limitIncrement (settings.ratio * baseIncrement);
+        const double oscB = oscillatorWave (oscBPhase, dtB, settings.shapeB, settings.width);
+
+        const double dtA = limitIncrement (baseIncrement * (1.0 + fmDepth * fm * oscB));
+        const double oscA = oscillatorWave (oscAPhase, dtA, shapeA, settings.width);
+
+        oscAPhase = wrapPhase (oscAPhase + dtA);
+        oscBPhase = wrapPhase (oscBPhase + dtB);
+
+        subPhase = wrapPhase (subPhase + 0.5 * baseIncrement);
+        const double sub = std::sin (twoPi * subPhase);
+
+        return { oscA, oscB, sub };
+    }
+};

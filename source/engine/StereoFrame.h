@@ -1,0 +1,8 @@
+#pragma once
+
+// One output frame at the host rate.
+struct StereoFrame
+{
+    float left;
+    float right;
+};
