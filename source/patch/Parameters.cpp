@@ -65,7 +65,9 @@ namespace
 
 std::string parameterId (int index)
 {
-    return "r" + std::to_string (index);
+    std::string id ("r");
+    id += std::to_string (index);
+    return id;
 }
 
 std::string parameterName (int index, bool english)

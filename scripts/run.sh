@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds both deliverables, installs the VST3 bundle into ~/.vst3 and starts the standalone program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${DORVA_BUILD_DIR:-build}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)" --target Dorva_VST3 Dorva_Standalone
+
+bundle="$build/plugin/Dorva_artefacts/Release/VST3/DORVA-DEMO.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/DORVA-DEMO.vst3"
+cp -R "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/DORVA-DEMO.vst3"
+
+standalone="$build/plugin/Dorva_artefacts/Release/Standalone/DORVA-DEMO"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: the standalone program is built at $standalone but cannot open a window here."
+    exit 0
+fi
+exec "$standalone"

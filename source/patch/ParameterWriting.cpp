@@ -1,0 +1,22 @@
+#include "ParameterWriting.h"
+
+#include "ProgramBank.h"
+
+void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+
+void ProgramBank::loadProgram (int index, const ParameterList& params, std::atomic<std::int32_t>& currentProgram)
+{
+    const Patch program = makeProgram (index);
+    currentProgram.store (index);
+
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        auto& parameter = *params[static_cast<std::size_t> (i)];
+        parameter.beginChangeGesture();
+        writePlainValue (parameter, program[i]);
+        parameter.endChangeGesture();
+    }
+}

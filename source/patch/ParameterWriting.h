@@ -1,0 +1,24 @@
+#pragma once
+
+// Writing plain values into the host parameters, the one way every edit, program load and
+// state restore reaches the host: through the host-notifying call, limited to the range.
+
+#include "Patch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
+
+// Limits the value to the parameter's range and tells the host. No gesture is opened.
+void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
+
+namespace ProgramBank
+{
+    // Stores the index into currentProgram, then writes the program's 96 values in index
+    // order, each inside its own begin/end gesture.
+    void loadProgram (int index, const ParameterList& params, std::atomic<std::int32_t>& currentProgram);
+}

@@ -1,0 +1,102 @@
+#include "Reactor.h"
+
+#include "Parameters.h"
+
+namespace
+{
+    constexpr int parameterVersionHint = 1;
+
+    std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
+            juce::String::fromUTF8 (parameterName (index, false).c_str()),
+            juce::NormalisableRange<float> (parameterMinimum (index), parameterMaximum (index)),
+            defaultValue);
+    }
+}
+
+Reactor::Reactor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
+{
+    const Patch defaults = defaultPatch();
+
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        auto parameter = makeParameter (i, defaults[i]);
+        params[static_cast<std::size_t> (i)] = parameter.get();
+        addParameter (parameter.release());
+    }
+
+    for (auto& slot : scopeRing)
+        slot.store (0.0f);
+}
+
+Reactor::~Reactor() = default;
+
+const juce::String Reactor::getName() const
+{
+    return "DORVA DEMO";
+}
+
+Patch Reactor::currentPatch() const noexcept
+{
+    Patch patch;
+
+    for (int i = 0; i < parameterCount; ++i)
+        patch[i] = params[static_cast<std::size_t> (i)]->get();
+
+    return patch;
+}
+
+void Reactor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate, currentPatch());
+    heldNotes.clear();
+}
+
+void Reactor::releaseResources() {}
+
+double Reactor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
+bool Reactor::acceptsMidi() const
+{
+    return true;
+}
+
+bool Reactor::producesMidi() const
+{
+    return false;
+}
+
+bool Reactor::hasEditor() const
+{
+    return true;
+}
+
+int Reactor::getNumPrograms()
+{
+    return 1;
+}
+
+int Reactor::getCurrentProgram()
+{
+    return 0;
+}
+
+void Reactor::setCurrentProgram (int) {}
+
+const juce::String Reactor::getProgramName (int)
+{
+    return {};
+}
+
+void Reactor::changeProgramName (int, const juce::String&) {}
+
+bool Reactor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// The instrument's audio processor: the one object a host or the standalone wrapper talks to.
+// It owns the engine, the 96 parameters (through the base class), the note bookkeeping of
+// the audio callback and the few values it shares with the editor.
+
+#include "Engine.h"
+#include "HeldNotes.h"
+#include "Patch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class Reactor : public juce::AudioProcessor
+{
+public:
+    static constexpr int scopeRingSize = 256;
+    static constexpr int scopeDecimation = 4; // every fourth left sample goes to the scope
+    static constexpr int minimumEditorWidth = 795;
+    static constexpr int defaultEditorWidth = 1060;
+    static constexpr int maximumEditorWidth = 2120;
+    static constexpr double minimumTempo = 10.0;
+    static constexpr double maximumTempo = 500.0;
+    static constexpr double tailSeconds = 140.0;
+
+    Reactor();
+    ~Reactor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The plain values of the 96 parameters, read one by one without a lock.
+    Patch currentPatch() const noexcept;
+
+    // Edits the editor calls on the message thread; each reaches the host through the
+    // parameters. The single-value ones run inside a gesture the editor has opened.
+    void setParameterValue (int index, float plainValue);
+    void loadProgram (int index);
+    void stepProgram (int delta);
+    void resetToProgram();
+    void restoreFromProgram (int knobIndex);
+    void invertDepth (int cellIndex);
+    void toggleConnection (int cellIndex);
+
+    Engine engine;
+    std::array<juce::AudioParameterFloat*, parameterCount> params {};
+    HeldNotes heldNotes;
+    std::array<float, midiNoteCount> noteVelocity {};
+    std::atomic<std::int32_t> currentProgram { 0 };
+    std::atomic<std::int32_t> editorWidth { defaultEditorWidth };
+    std::atomic<bool> english { false };
+    std::array<std::atomic<float>, scopeRingSize> scopeRing;
+    std::atomic<std::uint32_t> sampleCounter { 0 };
+
+private:
+    void dispatch (const juce::MidiMessage& message) noexcept;
+    void takeNote (const juce::MidiMessage& message) noexcept;
+    void takeTempo() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
+};

@@ -1,0 +1,103 @@
+#include "Reactor.h"
+
+// The audio callback: the parameter snapshot, the host tempo, sample-accurate MIDI with
+// last-note priority, one engine frame per host sample and the scope ring.
+
+namespace
+{
+    constexpr int longestShortMessage = 3; // longer events (sysex) are skipped
+    constexpr int pitchWheelCentre = 8192;
+    constexpr double pitchWheelStepsPerSemitone = 4096.0;
+    constexpr int modWheelController = 1;
+    constexpr double controllerMaximum = 127.0;
+}
+
+void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    engine.setTargets (currentPatch());
+    takeTempo();
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const int numSamples = buffer.getNumSamples();
+
+    std::uint32_t k = sampleCounter.load();
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (; event != end && (*event).samplePosition <= i; ++event)
+        {
+            const auto metadata = *event;
+
+            if (metadata.numBytes <= longestShortMessage)
+                dispatch (metadata.getMessage());
+        }
+
+        const StereoFrame frame = engine.renderFrame();
+        left[i] = frame.left;
+        right[i] = frame.right;
+
+        if (k % scopeDecimation == 0)
+            scopeRing[(k / scopeDecimation) % scopeRingSize].store (frame.left, std::memory_order_relaxed);
+
+        ++k;
+    }
+
+    sampleCounter.store (k);
+    midi.clear();
+}
+
+void Reactor::takeTempo() noexcept
+{
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    if (const auto position = head->getPosition())
+        if (const auto bpm = position->getBpm())
+            engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
+}
+
+void Reactor::dispatch (const juce::MidiMessage& message) noexcept
+{
+    if (message.isNoteOnOrOff())
+        takeNote (message);
+    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    {
+        heldNotes.clear();
+        engine.gateOff();
+    }
+    else if (message.isPitchWheel())
+        engine.setPitchBend ((message.getPitchWheelValue() - pitchWheelCentre) / pitchWheelStepsPerSemitone);
+    else if (message.isControllerOfType (modWheelController))
+        engine.setModWheel (message.getControllerValue() / controllerMaximum);
+}
+
+void Reactor::takeNote (const juce::MidiMessage& message) noexcept
+{
+    const int note = message.getNoteNumber();
+    const bool wasTop = heldNotes.isTop (note);
+
+    heldNotes.remove (note);
+
+    if (message.isNoteOn (false))
+    {
+        heldNotes.push (note);
+        noteVelocity[static_cast<std::size_t> (note)] = message.getFloatVelocity();
+        engine.noteOn (note, noteVelocity[static_cast<std::size_t> (note)]);
+        return;
+    }
+
+    if (! wasTop)
+        return;
+
+    if (heldNotes.isEmpty())
+        engine.gateOff();
+    else
+        engine.noteOn (heldNotes.top(), noteVelocity[static_cast<std::size_t> (heldNotes.top())]);
+}

@@ -1,0 +1,241 @@
+#include "Parameters.h"
+#include "ProgramBank.h"
+#include "CaseName.h"
+#include "ReactorFixture.h"
+#include "SavedState.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// The record hosts keep in their projects: its exact bytes, the round trip, the older
+// version and the records that must be ignored.
+
+namespace
+{
+    std::int32_t intAt (const juce::MemoryBlock& block, std::size_t offset)
+    {
+        const auto* b = static_cast<const juce::uint8*> (block.getData()) + offset;
+        return static_cast<std::int32_t> (static_cast<std::uint32_t> (b[0]) | (static_cast<std::uint32_t> (b[1]) << 8)
+                                          | (static_cast<std::uint32_t> (b[2]) << 16) | (static_cast<std::uint32_t> (b[3]) << 24));
+    }
+
+    float floatAt (const juce::MemoryBlock& block, std::size_t offset)
+    {
+        const auto bits = static_cast<std::uint32_t> (intAt (block, offset));
+        float f;
+        std::memcpy (&f, &bits, sizeof f);
+        return f;
+    }
+
+    // Builds a record field by field, little-endian.
+    class Record
+    {
+    public:
+        Record& integer (std::int32_t v)
+        {
+            out.writeInt (v);
+            return *this;
+        }
+
+        Record& real (float v)
+        {
+            out.writeFloat (v);
+            return *this;
+        }
+
+        Record& values (const Patch& patch)
+        {
+            for (float v : patch.values)
+                real (v);
+            return *this;
+        }
+
+        juce::MemoryBlock block() const { return out.getMemoryBlock(); }
+
+    private:
+        juce::MemoryOutputStream out;
+    };
+
+    Patch distinctPatch()
+    {
+        Patch p;
+        for (int i = 0; i < parameterCount; ++i)
+            p[i] = isMatrixIndex (i) ? std::sin (static_cast<float> (i)) : static_cast<float> (i) / 97.0f;
+        return p;
+    }
+
+    class SavedStateTest : public ::testing::Test
+    {
+    protected:
+        void restore (const juce::MemoryBlock& block)
+        {
+            reactor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        }
+
+        void setAll (const Patch& p)
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.setParameterValue (i, p[i]);
+        }
+
+        Reactor reactor;
+    };
+
+    struct IgnoredRecord
+    {
+        const char* name;
+        int version;
+        int size;
+    };
+
+    void PrintTo (const IgnoredRecord& c, std::ostream* os) { *os << c.name; }
+
+    class IgnoredRecords : public SavedStateTest, public ::testing::WithParamInterface<IgnoredRecord>
+    {
+    };
+}
+
+TEST_F (SavedStateTest, WritesTheFourHundredByteLittleEndianRecord)
+{
+    const Patch values = distinctPatch();
+    setAll (values);
+    reactor.currentProgram.store (201);
+    reactor.english.store (true);
+    reactor.editorWidth.store (1234);
+
+    juce::MemoryBlock block;
+    block.append ("stale contents", 14);
+    reactor.getStateInformation (block);
+
+    ASSERT_EQ (block.getSize(), 400u);
+    EXPECT_EQ (intAt (block, 0), 2);
+    EXPECT_EQ (intAt (block, 4), 201);
+    for (int i = 0; i < parameterCount; ++i)
+        EXPECT_EQ (floatAt (block, 8 + 4 * static_cast<std::size_t> (i)), reactor.params[static_cast<std::size_t> (i)]->get()) << i;
+    EXPECT_EQ (intAt (block, 392), 1);
+    EXPECT_EQ (intAt (block, 396), 1234);
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (bytes[0], 2);
+    EXPECT_EQ (bytes[1], 0);
+    EXPECT_EQ (bytes[396], 1234 & 0xff);
+    EXPECT_EQ (bytes[397], 1234 >> 8);
+}
+
+TEST_F (SavedStateTest, RoundTripRestoresEverything)
+{
+    const Patch values = distinctPatch();
+    setAll (values);
+    reactor.currentProgram.store (263);
+    reactor.english.store (true);
+    reactor.editorWidth.store (900);
+
+    juce::MemoryBlock block;
+    reactor.getStateInformation (block);
+
+    Reactor other;
+    other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    for (int i = 0; i < knobCount; ++i)
+        EXPECT_EQ (other.params[static_cast<std::size_t> (i)]->get(), reactor.params[static_cast<std::size_t> (i)]->get()) << i;
+    for (int i = firstMatrixIndex; i < parameterCount; ++i)
+        EXPECT_NEAR (other.params[static_cast<std::size_t> (i)]->get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
+    EXPECT_EQ (other.currentProgram.load(), 263);
+    EXPECT_TRUE (other.english.load());
+    EXPECT_EQ (other.editorWidth.load(), 900);
+}
+
+TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
+{
+    reactor.english.store (true);
+    reactor.editorWidth.store (1500);
+    Patch values = defaultPatch();
+    values[knob::cutoff] = 0.875f;
+
+    restore (Record().integer (1).integer (12).values (values).block());
+
+    EXPECT_EQ (reactor.currentProgram.load(), 7);
+    EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.875f);
+    EXPECT_TRUE (reactor.english.load());
+    EXPECT_EQ (reactor.editorWidth.load(), 1500);
+}
+
+TEST_P (IgnoredRecords, ChangeNothing)
+{
+    const auto& c = GetParam();
+    Patch values;
+    values.values.fill (0.25f);
+    auto block = Record().integer (c.version).integer (100).values (values).integer (1).integer (1000).block();
+    block.setSize (static_cast<std::size_t> (c.size), true);
+
+    juce::MemoryBlock before;
+    reactor.getStateInformation (before);
+    restore (block);
+    juce::MemoryBlock after;
+    reactor.getStateInformation (after);
+
+    EXPECT_EQ (before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reactor, IgnoredRecords, ::testing::Values (
+    IgnoredRecord { "version_one_at_full_size", 1, 400 },
+    IgnoredRecord { "version_two_at_older_size", 2, 392 },
+    IgnoredRecord { "size_between", 2, 396 },
+    IgnoredRecord { "empty", 2, 0 },
+    IgnoredRecord { "too_long", 2, 404 },
+    IgnoredRecord { "unknown_version", 3, 400 },
+    IgnoredRecord { "negative_version", -2, 400 }),
+    CaseName());
+
+TEST_F (SavedStateTest, NonFiniteValuesAreSkippedOneByOne)
+{
+    reactor.setParameterValue (knob::cutoff, 0.33f);
+    reactor.setParameterValue (knob::res, 0.44f);
+    Patch values;
+    values.values.fill (0.5f);
+    values[knob::cutoff] = std::numeric_limits<float>::quiet_NaN();
+    values[knob::res] = -std::numeric_limits<float>::infinity();
+
+    restore (Record().integer (2).integer (3).values (values).integer (0).integer (1060).block());
+
+    EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.33f);
+    EXPECT_EQ (reactor.params[knob::res]->get(), 0.44f);
+    EXPECT_EQ (reactor.params[knob::drive]->get(), 0.5f);
+    EXPECT_EQ (reactor.params[parameterCount - 1]->get(), 0.5f);
+    EXPECT_EQ (reactor.currentProgram.load(), 3);
+}
+
+TEST_F (SavedStateTest, OutOfRangeFieldsAreLimited)
+{
+    Patch values = defaultPatch();
+    values[knob::drive] = 1.25f;
+    values[matrixIndex (source::env, destination::cut)] = -3.0f;
+
+    restore (Record().integer (2).integer (-3).values (values).integer (7).integer (500).block());
+    EXPECT_EQ (reactor.currentProgram.load(), 0);
+    EXPECT_EQ (reactor.params[knob::drive]->get(), 1.0f);
+    EXPECT_EQ (reactor.params[matrixIndex (source::env, destination::cut)]->get(), -1.0f);
+    EXPECT_TRUE (reactor.english.load());
+    EXPECT_EQ (reactor.editorWidth.load(), 795);
+
+    restore (Record().integer (2).integer (5000).values (values).integer (0).integer (5000).block());
+    EXPECT_EQ (reactor.currentProgram.load(), ProgramBank::programCount - 1);
+    EXPECT_FALSE (reactor.english.load());
+    EXPECT_EQ (reactor.editorWidth.load(), 2120);
+}
+
+TEST_F (SavedStateTest, ARestoreIsSmoothedNotAResetOfTheEngine)
+{
+    reactor.prepareToPlay (48000.0, 64);
+    Patch values = defaultPatch();
+    values[knob::cutoff] = 1.0f;
+    restore (Record().integer (2).integer (0).values (values).integer (0).integer (1060).block());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    reactor.processBlock (buffer, midi);
+    EXPECT_EQ (reactor.engine.targets[knob::cutoff], 1.0f);
+    EXPECT_GT (reactor.engine.smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
+    EXPECT_LT (reactor.engine.smoothed[knob::cutoff], 1.0f);
+}
