@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The standalone program starts on a display and keeps running until it is stopped.
+# Runs with a home folder of its own so that no user settings are read or written.
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+HOME=$home timeout 4 "$program" > "$home/out.txt" 2>&1
+status=$?
+if [ "$status" -ne 124 ]; then
+    echo "the standalone program stopped by itself with status $status:"
+    cat "$home/out.txt"
+    exit 1
+fi
+echo "still running after 4 seconds"
