@@ -1,0 +1,58 @@
+#pragma once
+
+// The tool's command line, read into a plain record. Reading checks every number and range
+// but touches no file: whether the files can be read or written is found out later.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class SampleFormat
+{
+    float32,
+    int24,
+    int16
+};
+
+enum class Action
+{
+    render, // a MIDI file, or the demo phrase, into a WAV file
+    list,   // print the program names
+    help    // print the usage text
+};
+
+// One --set: a parameter's plain value.
+struct ParameterSetting
+{
+    int index = 0;
+    float value = 0.0f;
+};
+
+struct RenderOptions
+{
+    static constexpr double defaultRate = 48000.0;
+    static constexpr int defaultBlock = 512;
+
+    Action action = Action::render;
+    bool demo = false;
+    std::string inputPath;  // empty with the demo
+    std::string outputPath;
+    std::string statePath;  // empty when no state is restored
+    std::optional<int> program; // the bank index, 0 to programCount - 1 (typed as its number, one more)
+    std::vector<ParameterSetting> settings; // in the order given
+    double sampleRate = defaultRate;
+    int blockSize = defaultBlock;
+    SampleFormat format = SampleFormat::float32;
+    std::optional<double> tailSeconds; // empty: until the output falls silent
+};
+
+struct CommandLine
+{
+    RenderOptions options;
+    std::string error; // empty when the command line was understood
+
+    bool isValid() const noexcept { return error.empty(); }
+};
+
+// Reads the arguments that follow the program name.
+CommandLine readCommandLine (const std::vector<std::string>& arguments);

@@ -1,0 +1,29 @@
+#pragma once
+
+// The progress of a long render, one line on a terminal, rewritten in place. It appears
+// only when standard error is a terminal and the render has taken a moment already.
+
+#include <cstdint>
+#include <optional>
+
+class ProgressLine
+{
+public:
+    ProgressLine (double sampleRate, bool onTerminal);
+    ~ProgressLine();
+
+    void show (std::int64_t rendered, std::optional<std::int64_t> total);
+
+    // Removes the line, if one was drawn.
+    void clear();
+
+    // True when standard error is a terminal.
+    static bool standardErrorIsTerminal();
+
+private:
+    double rate;
+    bool enabled;
+    bool drawn = false;
+    double started;
+    double lastDrawn = 0.0;
+};

@@ -1,0 +1,39 @@
+#include "SavedStateFile.h"
+
+#include "SavedState.h"
+
+namespace
+{
+    SavedStateFile failure (const juce::File& file, const std::string& why)
+    {
+        return { std::nullopt, "cannot read the state '" + file.getFullPathName().toStdString() + "': " + why };
+    }
+}
+
+SavedStateFile readSavedStateFile (const juce::File& file)
+{
+    if (file.isDirectory())
+        return failure (file, "it is a folder");
+
+    if (! file.existsAsFile())
+        return failure (file, "no such file");
+
+    juce::MemoryBlock record;
+
+    if (! file.loadFileAsData (record))
+        return failure (file, "it cannot be opened");
+
+    const auto size = static_cast<int> (record.getSize());
+    const bool knownSize = size == SavedState::currentSize || size == SavedState::olderSize;
+    const int version = knownSize ? static_cast<int> (juce::ByteOrder::littleEndianInt (record.getData())) : 0;
+    const bool current = size == SavedState::currentSize && version == SavedState::currentVersion;
+    const bool older = size == SavedState::olderSize && version == SavedState::olderVersion;
+
+    if (! current && ! older)
+        return failure (file, "not a saved state of this instrument (" + std::to_string (SavedState::currentSize)
+                                  + " bytes of version " + std::to_string (SavedState::currentVersion) + ", or "
+                                  + std::to_string (SavedState::olderSize) + " bytes of version "
+                                  + std::to_string (SavedState::olderVersion) + ")");
+
+    return { record, {} };
+}

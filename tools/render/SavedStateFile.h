@@ -1,0 +1,20 @@
+#pragma once
+
+// A saved-state record in a file, as a host keeps it: checked for one of the two record
+// layouts before the instrument is given it (the instrument itself ignores anything else
+// without a word).
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+
+struct SavedStateFile
+{
+    std::optional<juce::MemoryBlock> record;
+    std::string error; // set when there is no record
+
+    bool isValid() const noexcept { return record.has_value(); }
+};
+
+SavedStateFile readSavedStateFile (const juce::File& file);

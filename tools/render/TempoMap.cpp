@@ -1,0 +1,9 @@
+#include "TempoMap.h"
+
+void TempoMap::add (double seconds, double bpm)
+{
+    if (! list.empty() && ! (list.back().seconds < seconds))
+        list.back() = { list.back().seconds, bpm };
+    else
+        list.push_back ({ seconds, bpm });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The text --help prints: the command forms, the options and the exit statuses.
+
+#include <string>
+
+std::string usageText();

@@ -1,0 +1,49 @@
+// dorva-render: plays a MIDI file, or a phrase of its own, through the instrument into a WAV
+// file, without a host. Run it with --help for the usage.
+
+#include "CommandLine.h"
+#include "ExitCode.h"
+#include "ProgramBank.h"
+#include "RenderCommand.h"
+#include "UsageText.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+    void listPrograms()
+    {
+        for (int index = 0; index < ProgramBank::programCount; ++index)
+            std::printf ("%s\n", ProgramBank::programName (index).c_str());
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    const std::vector<std::string> arguments (argv + 1, argv + argc);
+    const CommandLine commandLine = readCommandLine (arguments);
+
+    if (! commandLine.isValid())
+    {
+        std::fprintf (stderr, "dorva-render: %s\n(dorva-render --help shows the usage)\n", commandLine.error.c_str());
+        return exitStatus (ExitCode::usage);
+    }
+
+    switch (commandLine.options.action)
+    {
+        case Action::help:
+            std::printf ("%s", usageText().c_str());
+            return exitStatus (ExitCode::ok);
+
+        case Action::list:
+            listPrograms();
+            return exitStatus (ExitCode::ok);
+
+        case Action::render:
+            return exitStatus (runRender (commandLine.options));
+    }
+
+    return exitStatus (ExitCode::failure);
+}
