@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds both deliverables, installs the VST3 bundle into ~/.vst3 and starts the standalone program.
+# Without a display it builds dorva-render instead and renders the demo phrase through the eight
+# factory programs into renders/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,21 @@ echo "Installed $HOME/.vst3/DORVA-DEMO.vst3"
 standalone="$build/plugin/Dorva_artefacts/Release/Standalone/DORVA-DEMO"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the standalone program is built at $standalone but cannot open a window here."
+
+    cmake --build "$build" --parallel "$(nproc)" --target dorva-render
+    render="$build/tools/render/dorva-render"
+    renders="$PWD/renders"
+    mkdir -p "$renders"
+
+    # Each name starts with the program's number: "01   Nattpass".
+    mapfile -t names < <("$render" --list)
+    for name in "${names[@]:0:8}"; do
+        read -r number word <<< "$name"
+        "$render" --demo --program "$number" "$renders/$number-$word.wav"
+        echo "  $renders/$number-$word.wav"
+    done
+    echo "Rendered the demo phrase through the eight factory programs into $renders"
+    echo "(more: $render --help)"
     exit 0
 fi
 exec "$standalone"

@@ -1,0 +1,126 @@
+#include "CaseName.h"
+#include "RenderFixture.h"
+
+// Input the tool refuses: each gets its message on standard error and its exit status, and
+// leaves no output file and no temporary file behind.
+
+namespace
+{
+    constexpr int usage = 2;
+    constexpr int unreadableInput = 3;
+    constexpr int unwritableOutput = 4;
+
+    struct BadCase
+    {
+        std::string name;
+        std::vector<std::string> arguments; // {name} stands for that file in the scratch folder
+        int exitCode;
+        std::string message; // a part of what standard error says
+
+        friend void PrintTo (const BadCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class BadInput : public RenderFixture, public ::testing::WithParamInterface<BadCase>
+    {
+    protected:
+        void SetUp() override
+        {
+            RenderFixture::SetUp();
+
+            juce::MemoryBlock midi;
+            ASSERT_TRUE (scratch.file ("phrase.mid").loadFileAsData (midi));
+
+            ASSERT_TRUE (scratch.file ("garbage.mid").replaceWithText ("this is not a MIDI file"));
+            ASSERT_TRUE (scratch.file ("truncated.mid").replaceWithData (midi.getData(), midi.getSize() - 4));
+            ASSERT_TRUE (writeMidiFile (scratch.file ("format2.mid"), 2,
+                                        { { { 0, noteOnOf (60) }, { ticksPerQuarter, noteOffOf (60) } } }));
+            ASSERT_TRUE (scratch.file ("empty.mid").create());
+            ASSERT_TRUE (scratch.file ("folder").createDirectory());
+
+            const juce::MemoryBlock shortRecord (10, true);
+            ASSERT_TRUE (scratch.file ("short.state").replaceWithData (shortRecord.getData(), shortRecord.getSize()));
+
+            juce::MemoryOutputStream wrongVersion;
+            wrongVersion.writeInt (1); // a 400-byte record must be version 2
+
+            while (wrongVersion.getDataSize() < 400)
+                wrongVersion.writeInt (0);
+
+            ASSERT_TRUE (scratch.file ("version.state").replaceWithData (wrongVersion.getData(), wrongVersion.getDataSize()));
+            before = scratch.names();
+        }
+
+        std::vector<std::string> expand (std::vector<std::string> arguments) const
+        {
+            for (auto& a : arguments)
+                if (a.size() > 2 && a.front() == '{' && a.back() == '}')
+                    a = scratch.path (a.substr (1, a.size() - 2));
+
+            return arguments;
+        }
+
+        juce::StringArray before;
+    };
+
+    TEST_P (BadInput, IsRefusedWithItsMessageAndStatusAndNoFile)
+    {
+        const auto& c = GetParam();
+        const ToolResult result = runTool (expand (c.arguments));
+
+        EXPECT_EQ (result.exitCode, c.exitCode);
+        EXPECT_NE (result.err.find (c.message), std::string::npos) << "standard error: " << result.err;
+        EXPECT_EQ (result.out, "");
+        EXPECT_EQ (scratch.names(), before);
+        EXPECT_TRUE (scratch.file ("folder").isDirectory());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        Refused, BadInput,
+        ::testing::Values (
+            BadCase { "MissingMidiFile", { "{absent.mid}", "{out.wav}" }, unreadableInput, "no such file" },
+            BadCase { "MidiFileIsAFolder", { "{folder}", "{out.wav}" }, unreadableInput, "is a folder" },
+            BadCase { "NotAMidiFile", { "{garbage.mid}", "{out.wav}" }, unreadableInput, "not a Standard MIDI File" },
+            BadCase { "TruncatedMidiFile", { "{truncated.mid}", "{out.wav}" }, unreadableInput, "not a Standard MIDI File" },
+            BadCase { "EmptyMidiFile", { "{empty.mid}", "{out.wav}" }, unreadableInput, "not a Standard MIDI File" },
+            BadCase { "MidiFormat2", { "{format2.mid}", "{out.wav}" }, unreadableInput, "format 2" },
+            BadCase { "MissingState", { "--state", "{absent.state}", "--demo", "{out.wav}" }, unreadableInput, "no such file" },
+            BadCase { "StateOfTheWrongSize", { "--state", "{short.state}", "--demo", "{out.wav}" }, unreadableInput,
+                      "not a saved state" },
+            BadCase { "StateOfTheWrongVersion", { "--state", "{version.state}", "--demo", "{out.wav}" }, unreadableInput,
+                      "not a saved state" },
+            BadCase { "OutputFolderMissing", { "--demo", "{missing/out.wav}" }, unwritableOutput, "does not exist" },
+            BadCase { "OutputIsAFolder", { "--demo", "{folder}" }, unwritableOutput, "is a folder" },
+            BadCase { "UnknownOption", { "--loud", "--demo", "{out.wav}" }, usage, "unknown option --loud" },
+            BadCase { "UnknownShortOption", { "-q", "--demo", "{out.wav}" }, usage, "unknown option -q" },
+            BadCase { "FlagWithAValue", { "--demo=yes", "{out.wav}" }, usage, "takes no value" },
+            BadCase { "OptionWithoutItsValue", { "--demo", "{out.wav}", "--rate" }, usage, "--rate needs a value" },
+            BadCase { "NoFiles", {}, usage, "expected INPUT.mid OUTPUT.wav" },
+            BadCase { "OnlyOneFile", { "{phrase.mid}" }, usage, "expected INPUT.mid OUTPUT.wav" },
+            BadCase { "ThreeFiles", { "{phrase.mid}", "{out.wav}", "{more.wav}" }, usage, "too many file names" },
+            BadCase { "DemoWithAnInputFile", { "--demo", "{phrase.mid}", "{out.wav}" }, usage, "only the output file" },
+            BadCase { "DemoWithoutOutput", { "--demo" }, usage, "no output file" },
+            BadCase { "ListWithAFile", { "--list", "{out.wav}" }, usage, "--list takes no file names" },
+            BadCase { "RateNotANumber", { "--rate", "fast", "--demo", "{out.wav}" }, usage, "--rate: 'fast'" },
+            BadCase { "RateWithAFraction", { "--rate", "44100.5", "--demo", "{out.wav}" }, usage, "--rate" },
+            BadCase { "RateTooLow", { "--rate", "7999", "--demo", "{out.wav}" }, usage, "--rate" },
+            BadCase { "BlockZero", { "--block", "0", "--demo", "{out.wav}" }, usage, "--block: '0'" },
+            BadCase { "BlockTooLarge", { "--block", "65537", "--demo", "{out.wav}" }, usage, "--block" },
+            BadCase { "BlockWithTrailingText", { "--block", "512x", "--demo", "{out.wav}" }, usage, "--block" },
+            BadCase { "UnknownFormat", { "--format", "s8", "--demo", "{out.wav}" }, usage, "--format: 's8'" },
+            BadCase { "NegativeTail", { "--tail", "-1", "--demo", "{out.wav}" }, usage, "--tail: '-1'" },
+            BadCase { "TailBeyondTheInstrumentsTail", { "--tail", "140.5", "--demo", "{out.wav}" }, usage, "--tail" },
+            BadCase { "TailNotFinite", { "--tail", "inf", "--demo", "{out.wav}" }, usage, "--tail" },
+            BadCase { "ProgramZero", { "--program", "0", "--demo", "{out.wav}" }, usage, "--program: 0 is not a program" },
+            BadCase { "ProgramBeyondTheBank", { "--program", "265", "--demo", "{out.wav}" }, usage, "--program: 265" },
+            BadCase { "ProgramGivenTwice", { "--program", "2", "--program", "3", "--demo", "{out.wav}" }, usage, "twice" },
+            BadCase { "SetWithoutEquals", { "--set", "12", "--demo", "{out.wav}" }, usage, "expected INDEX=VALUE" },
+            BadCase { "SetIndexBeyondTheList", { "--set", "96=0.5", "--demo", "{out.wav}" }, usage,
+                      "parameter index 96 is out of range" },
+            BadCase { "SetNegativeIndex", { "--set", "r-1=0.5", "--demo", "{out.wav}" }, usage, "out of range" },
+            BadCase { "SetIndexNotANumber", { "--set", "cutoff=0.5", "--demo", "{out.wav}" }, usage, "not a parameter index" },
+            BadCase { "SetValueNotANumber", { "--set", "12=half", "--demo", "{out.wav}" }, usage, "'half' is not a number" },
+            BadCase { "SetValueNotFinite", { "--set", "12=nan", "--demo", "{out.wav}" }, usage, "not a finite number" },
+            BadCase { "SetValueInfinite", { "--set", "12=-inf", "--demo", "{out.wav}" }, usage, "not a finite number" },
+            BadCase { "SetValueBeyondFloat", { "--set", "12=1e40", "--demo", "{out.wav}" }, usage, "not a finite number" }),
+        CaseName {});
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Runs the built dorva-render as a child process, the way a user or a script does, and
+// collects its exit status and what it printed.
+
+#include <string>
+#include <vector>
+
+struct ToolResult
+{
+    int exitCode = -1;
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Standard output and standard error go to files, so neither is a terminal.
+ToolResult runTool (const std::vector<std::string>& arguments);
+
+// Standard error (and output) go to a pseudo-terminal; returns all it printed there.
+ToolResult runToolOnTerminal (const std::vector<std::string>& arguments);
