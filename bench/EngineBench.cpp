@@ -1,6 +1,7 @@
-// How long one host frame of the engine takes at 48 kHz, for the factory default, for a heavy
-// patch that uses every stage and every matrix row, and for a voice long released whose
-// echo is dying away (which must cost no more: denormals are flushed as in the processor).
+// How long one host frame of the engine takes at 48 kHz: the factory default holding a note,
+// a heavy patch holding a note, the heaviest patch there is, the heavy patch while every knob
+// moves, and a note released long ago whose echo is dying away, which must cost no more than
+// a sounding one (denormals are flushed, as the processor does for every block).
 
 #include "Engine.h"
 #include "Parameters.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <xmmintrin.h>
 
 namespace
@@ -15,38 +17,52 @@ namespace
     constexpr double benchRate = 48000.0;
     constexpr int heldNote = 48;
     constexpr double heldVelocity = 0.8;
-    constexpr int settleFrames = 4800; // 0.1 s before measuring
-    constexpr unsigned flushDenormals = 0x8040; // FTZ and DAZ in MXCSR
+    constexpr long settleFrames = 4800;        // 0.1 s of sound before measuring
+    constexpr int blockFrames = 64;            // how often the moving knobs get new targets
+    constexpr unsigned flushZeroAndDenormals = 0x8040; // MXCSR's FTZ and DAZ bits
 
-    // The processor flushes denormals for every block; the benchmark mirrors it.
-    struct DenormalFlush
+    // Denormals flushed to zero (or not) while a benchmark runs.
+    class DenormalMode
     {
-        explicit DenormalFlush (bool on) : saved (_mm_getcsr()) { if (on) _mm_setcsr (saved | flushDenormals); else _mm_setcsr (saved & ~flushDenormals); }
-        ~DenormalFlush() { _mm_setcsr (saved); }
-        DenormalFlush (const DenormalFlush&) = delete;
-        DenormalFlush& operator= (const DenormalFlush&) = delete;
+    public:
+        explicit DenormalMode (bool flush) : saved (_mm_getcsr())
+        {
+            _mm_setcsr (flush ? (saved | flushZeroAndDenormals) : (saved & ~flushZeroAndDenormals));
+        }
+        ~DenormalMode() { _mm_setcsr (saved); }
+        DenormalMode (const DenormalMode&) = delete;
+        DenormalMode& operator= (const DenormalMode&) = delete;
+
+    private:
         unsigned saved;
     };
 
+    // The default with FM, RING, FOLD, FEEDBACK, high RES and a strong ECHO, and a depth in every
+    // row of the matrix (the default leaves the S & H row empty).
     Patch heavyPatch()
     {
         Patch p = defaultPatch();
-        p[knob::shapeA] = 0.3f;
-        p[knob::shapeB] = 0.2f;
         p[knob::fm] = 0.6f;
         p[knob::ring] = 0.4f;
         p[knob::fold] = 0.5f;
-        p[knob::drive] = 0.6f;
-        p[knob::res] = 0.9f;
         p[knob::feedback] = 0.7f;
-        p[knob::sub] = 0.5f;
-        p[knob::noise] = 0.1f;
-        p[knob::lfoA] = 0.5f;
-        p[knob::lfoB] = 0.6f;
-        p[knob::time] = 0.5f;
-        p[knob::echoFb] = 0.7f;
+        p[knob::res] = 0.9f;
+        p[knob::echoFb] = 0.8f;
         p[knob::echoMix] = 0.5f;
-        p[knob::width] = 1.0f;
+        p[matrixIndex (source::lfoA, destination::cut)] = 0.2f;
+        p[matrixIndex (source::sampleHold, destination::fold)] = 0.25f;
+        p[matrixIndex (source::sampleHold, destination::pan)] = 0.4f;
+        p[matrixIndex (source::env, destination::fm)] = 0.3f;
+        return p;
+    }
+
+    // The heavy patch with both oscillators in their sine-and-saw range and every one of the 64
+    // depths in use.
+    Patch worstPatch()
+    {
+        Patch p = heavyPatch();
+        p[knob::shapeA] = 0.3f;
+        p[knob::shapeB] = 0.2f;
         for (int s = 0; s < matrixSide; ++s)
             for (int d = 0; d < matrixSide; ++d)
                 p[matrixIndex (s, d)] = 0.05f * static_cast<float> (1 + (s + d) % 4) * ((s + d) % 2 == 0 ? 1.0f : -1.0f);
@@ -59,35 +75,62 @@ namespace
             benchmark::DoNotOptimize (engine.renderFrame());
     }
 
-    void measure (benchmark::State& state, Engine& engine)
+    // Times the loop itself so that the counters read as plain numbers.
+    template <typename Body>
+    void measure (benchmark::State& state, Body&& body)
     {
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state)
-            benchmark::DoNotOptimize (engine.renderFrame());
+            body();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         const auto frames = static_cast<double> (state.iterations());
-        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (frames / benchRate, benchmark::Counter::kIsRate);
+        state.counters["ns_per_frame"] = elapsed.count() * 1e9 / frames;
+        state.counters["realtime_x"] = frames / benchRate / elapsed.count();
     }
 
-    void holdingNote (benchmark::State& state, const Patch& patch)
+    void holding (benchmark::State& state, const Patch& patch)
     {
-        const DenormalFlush flush (true);
+        const DenormalMode denormals (true);
         Engine engine;
         engine.prepare (benchRate, patch);
         engine.noteOn (heldNote, heldVelocity);
         renderFrames (engine, settleFrames);
-        measure (state, engine);
+        measure (state, [&] { benchmark::DoNotOptimize (engine.renderFrame()); });
     }
 
-    void defaultHeld (benchmark::State& state) { holdingNote (state, defaultPatch()); }
-    void heavyHeld (benchmark::State& state) { holdingNote (state, heavyPatch()); }
+    void defaultHeld (benchmark::State& state) { holding (state, defaultPatch()); }
+    void heavyHeld (benchmark::State& state) { holding (state, heavyPatch()); }
+    void worstHeld (benchmark::State& state) { holding (state, worstPatch()); }
 
-    // A short note on the default patch with a long echo, released state.range(0) seconds
-    // before the measurement: the voice decays into the denormal range and the echo dies away.
-    void decaying (benchmark::State& state, bool flushOn)
+    // The heavy patch while all 96 targets change every block, so the working values never settle.
+    void heavyMoving (benchmark::State& state)
     {
-        const DenormalFlush flush (flushOn);
-        Patch patch = defaultPatch();
+        const DenormalMode denormals (true);
+        const Patch patch = heavyPatch();
+        Engine engine;
+        engine.prepare (benchRate, patch);
+        engine.noteOn (heldNote, heldVelocity);
+        Patch moved = patch;
+        int frame = 0;
+        measure (state, [&] {
+            if (frame++ % blockFrames == 0)
+            {
+                for (int i = 0; i < parameterCount; ++i)
+                    moved[i] = patch[i] * (0.9f + 0.1f * static_cast<float> ((frame / blockFrames + i) % 3));
+                engine.setTargets (moved);
+            }
+            benchmark::DoNotOptimize (engine.renderFrame());
+        });
+    }
+
+    // A note of the heavy patch with a short release and a long echo, released state.range(0)
+    // seconds before the measurement: by 5 s the voice lies in the denormal range, and the
+    // echo dies away over the following minute.
+    void decaying (benchmark::State& state, bool flush)
+    {
+        const DenormalMode denormals (flush);
+        Patch patch = heavyPatch();
         patch[knob::release] = 0.0f;
         patch[knob::echoFb] = 1.0f;
         Engine engine;
@@ -95,18 +138,21 @@ namespace
         engine.noteOn (heldNote, heldVelocity);
         renderFrames (engine, settleFrames);
         engine.gateOff();
-        renderFrames (engine, static_cast<long> (state.range (0) * static_cast<long> (benchRate)));
+        renderFrames (engine, state.range (0) * static_cast<long> (benchRate));
         state.counters["amp_level"] = engine.ampLevel;
-        measure (state, engine);
+        measure (state, [&] { benchmark::DoNotOptimize (engine.renderFrame()); });
     }
 
     void decayingFlushed (benchmark::State& state) { decaying (state, true); }
+    // The same without flushing, to show what the flush saves.
     void decayingUnflushed (benchmark::State& state) { decaying (state, false); }
 }
 
 BENCHMARK (defaultHeld);
 BENCHMARK (heavyHeld);
-BENCHMARK (decayingFlushed)->Arg (0)->Arg (1)->Arg (5)->Arg (30)->Arg (60);
-BENCHMARK (decayingUnflushed)->Arg (0)->Arg (1)->Arg (5)->Arg (30)->Arg (60);
+BENCHMARK (worstHeld);
+BENCHMARK (heavyMoving);
+BENCHMARK (decayingFlushed)->Arg (0)->Arg (1)->Arg (5)->Arg (20)->Arg (60);
+BENCHMARK (decayingUnflushed)->Arg (0)->Arg (1)->Arg (5)->Arg (20)->Arg (60);
 
 BENCHMARK_MAIN();

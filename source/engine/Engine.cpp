@@ -26,7 +26,11 @@ void Engine::prepare (double newSampleRate, const Patch& patch)
     targets = patch;
 }
 
-void Engine::setTargets (const Patch& patch) noexcept { targets = patch; }
+void Engine::setTargets (const Patch& patch) noexcept
+{
+    targets = patch;
+    smoothingSettled = false;
+}
 void Engine::setTempo (double bpm) noexcept { tempo = bpm; }
 void Engine::setPitchBend (double semitones) noexcept { pitchBend = semitones; }
 void Engine::setModWheel (double amount) noexcept { modWheel = amount; }
@@ -52,19 +56,32 @@ StereoFrame Engine::renderFrame() noexcept
     if (echo.echoLine.empty())
         return { 0.0f, 0.0f };
 
-    smoothTowards (smoothed, targets, smoothingCoefficient (sampleRate));
+    smoothParameters();
+    const FrameControls& controls = controlCache.update (smoothed, sampleRate, tempo);
 
     decimator.shift();
-    decimator.history[1] = renderVoiceSample();
-    decimator.history[0] = renderVoiceSample();
+    decimator.history[1] = renderVoice (controls);
+    decimator.history[0] = renderVoice (controls);
 
     return renderOutput (decimator.output());
 }
 
+void Engine::smoothParameters() noexcept
+{
+    if (smoothingSettled)
+        return;
+    smoothingSettled = ! smoothTowards (smoothed, targets, smoothingCoefficient (sampleRate));
+    controlCache.invalidate();
+}
+
 double Engine::renderVoiceSample() noexcept
 {
-    const FrameControls& c = controlCache.update (smoothed, sampleRate, tempo);
+    controlCache.invalidate();
+    return renderVoice (controlCache.update (smoothed, sampleRate, tempo));
+}
 
+double Engine::renderVoice (const FrameControls& c) noexcept
+{
     currentNote = onePoleStep (currentNote, targetNote, c.glideCoefficient);
     stepAmpEnvelope (ampLevel, attacking, gate, c.ampEnvelope);
     envLevel = stepEnvEnvelope (envLevel, c.envCoefficient);

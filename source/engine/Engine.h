@@ -22,6 +22,8 @@ public:
     // patch as both the working values and the targets. Silences the voice and the echo.
     void prepare (double newSampleRate, const Patch& patch);
 
+    // The working values follow the targets; both change only through prepare, setTargets and
+    // the smoothing of renderFrame, which stops working once no value moves any more.
     void setTargets (const Patch& patch) noexcept;
     void setTempo (double bpm) noexcept;
     void setPitchBend (double semitones) noexcept;
@@ -61,7 +63,10 @@ public:
     StereoEcho echo;
 
 private:
+    void smoothParameters() noexcept;
+    double renderVoice (const FrameControls& controls) noexcept;
     StereoFrame renderOutput (double y) noexcept;
 
     FrameControlCache controlCache;
+    bool smoothingSettled = false; // the last smoothing step moved no value
 };

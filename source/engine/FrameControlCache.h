@@ -1,40 +1,35 @@
 #pragma once
 
 // The controls of a frame, worked out again only when the working values, the rate or the
-// tempo have changed since the last frame (bit for bit), as they rarely do once a knob has
-// settled.
+// tempo have changed: once the knobs have settled they stay the same for many frames.
 
 #include "FrameControls.h"
 #include "Patch.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 class FrameControlCache
 {
 public:
+    // The working values have (or may have) changed.
+    void invalidate() noexcept { valid = false; }
+
     const FrameControls& update (const Patch& smoothed, double sampleRate, double tempo) noexcept
     {
-        if (! valid || ! sameBits (patch, smoothed) || ! sameBits (rate, sampleRate) || ! sameBits (beats, tempo))
+        if (! valid || std::bit_cast<std::uint64_t> (sampleRate) != rateBits || std::bit_cast<std::uint64_t> (tempo) != tempoBits)
         {
-            controls = FrameControls::fromPatch (smoothed, sampleRate, tempo);
-            patch = smoothed;
-            rate = sampleRate;
-            beats = tempo;
+            controls.update (smoothed, sampleRate, tempo);
+            rateBits = std::bit_cast<std::uint64_t> (sampleRate);
+            tempoBits = std::bit_cast<std::uint64_t> (tempo);
             valid = true;
         }
         return controls;
     }
 
 private:
-    template <typename T>
-    static bool sameBits (const T& a, const T& b) noexcept
-    {
-        return std::memcmp (&a, &b, sizeof (T)) == 0;
-    }
-
     FrameControls controls {};
-    Patch patch {};
-    double rate = 0.0;
-    double beats = 0.0;
+    std::uint64_t rateBits = 0;
+    std::uint64_t tempoBits = 0;
     bool valid = false;
 };

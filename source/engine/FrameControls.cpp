@@ -6,18 +6,18 @@
 #include "Pitch.h"
 #include "VoiceRate.h"
 
-FrameControls FrameControls::fromPatch (const Patch& p, double sampleRate, double tempo) noexcept
+void FrameControls::update (const Patch& p, double sampleRate, double tempo) noexcept
 {
     const double rate = voiceRate (sampleRate);
-    return { onePoleCoefficient (glideTime (p[knob::glide]), rate),
-             ampEnvelopeRates (p, rate),
-             onePoleCoefficient (envTime (p[knob::envTime]), rate),
-             MotionRates::fromPatch (p, rate, tempo),
-             ModDepths::fromPatch (p),
-             DestinationBases::fromPatch (p),
-             referenceIncrement (sampleRate),
-             p[knob::drift],
-             OscillatorSettings::fromPatch (p),
-             MixerLevels::fromPatch (p),
-             CoreSettings::fromPatch (p, sampleRate, rate) };
+    glideCoefficient = onePoleCoefficient (glideTime (p[knob::glide]), rate);
+    ampEnvelope = ampEnvelopeRates (p, rate);
+    envCoefficient = onePoleCoefficient (envTime (p[knob::envTime]), rate);
+    motion = MotionRates::fromPatch (p, rate, tempo);
+    depths.update (p);
+    bases = DestinationBases::fromPatch (p);
+    referenceStep = referenceIncrement (sampleRate);
+    drift = p[knob::drift];
+    oscillators = OscillatorSettings::fromPatch (p);
+    mixer = MixerLevels::fromPatch (p);
+    core = CoreSettings::fromPatch (p, sampleRate, rate);
 }

@@ -26,5 +26,6 @@ struct FrameControls
     MixerLevels mixer;
     CoreSettings core;
 
-    static FrameControls fromPatch (const Patch& p, double sampleRate, double tempo) noexcept;
+    // Works the controls out in place from the working values, the host rate and the tempo.
+    void update (const Patch& p, double sampleRate, double tempo) noexcept;
 };

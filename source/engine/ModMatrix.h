@@ -6,44 +6,30 @@
 #include "Patch.h"
 
 #include <array>
+#include <cstdint>
 
 using ModValues = std::array<double, matrixSide>; // indexed by source or by destination
 
 struct ModDepths
 {
-    std::array<ModValues, matrixSide> rows; // rows[source][destination]
-    std::array<bool, matrixSide> rowActive; // a row with every depth at 0 adds nothing
-
-    static ModDepths fromPatch (const Patch& p) noexcept
+    // The cells whose depth is not 0, in source order, then destination order; the others
+    // would add nothing. A matrix with many cells is summed row by row instead.
+    struct Cell
     {
-        ModDepths depths {};
-        for (int s = 0; s < matrixSide; ++s)
-        {
-            auto& row = depths.rows[static_cast<std::size_t> (s)];
-            bool active = false;
-            for (int d = 0; d < matrixSide; ++d)
-            {
-                const float depth = p[matrixIndex (s, d)];
-                row[static_cast<std::size_t> (d)] = depth;
-                active = active || depth < 0.0f || depth > 0.0f;
-            }
-            depths.rowActive[static_cast<std::size_t> (s)] = active;
-        }
-        return depths;
-    }
+        std::uint8_t source;
+        std::uint8_t destination;
+        double depth;
+    };
+
+    static constexpr int sparseLimit = 12;
+
+    std::array<ModValues, matrixSide> rows; // rows[source][destination], kept when there are many cells
+    std::array<Cell, matrixCellCount> cells;
+    int cellCount;
+    std::array<bool, matrixSide> rowActive; // whether a row has any depth
+
+    // Takes the depths of a patch in place.
+    void update (const Patch& p) noexcept;
 };
 
-inline ModValues matrixSums (const ModDepths& depths, const ModValues& sources) noexcept
-{
-    ModValues sums {};
-    for (std::size_t s = 0; s < sums.size(); ++s)
-    {
-        if (! depths.rowActive[s])
-            continue;
-        const ModValues& row = depths.rows[s];
-        const double value = sources[s];
-        for (std::size_t d = 0; d < sums.size(); ++d)
-            sums[d] += row[d] * value;
-    }
-    return sums;
-}
+ModValues matrixSums (const ModDepths& depths, const ModValues& sources) noexcept;

@@ -1,0 +1,324 @@
+// The decimator, the stereo echo, the pan gains and the output stage.
+
+#include "Decimator.h"
+#include "EngineFixture.h"
+#include "OutputStage.h"
+#include "PanGains.h"
+#include "StereoEcho.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+    // Feeds a signal at the voice rate through the decimator, two voice samples a frame.
+    template <typename Signal>
+    std::vector<double> decimate (Signal signal, int frames)
+    {
+        Decimator decimator;
+        std::vector<double> out;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            decimator.shift();
+            decimator.history[1] = signal (2 * frame);
+            decimator.history[0] = signal (2 * frame + 1);
+            out.push_back (decimator.output());
+        }
+        return out;
+    }
+
+    TEST (Decimator, PassesDcExactly)
+    {
+        const auto out = decimate ([] (int) { return 1.0; }, 20);
+        for (std::size_t i = 7; i < out.size(); ++i)
+            EXPECT_EQ (out[i], 1.0);
+    }
+
+    TEST (Decimator, DelaysBySevenVoiceSamples)
+    {
+        // Voice sample 0 meets only the centre tap, when voice sample 7 is the newest, in frame 3.
+        const auto older = decimate ([] (int n) { return n == 0 ? 1.0 : 0.0; }, 10);
+        for (std::size_t frame = 0; frame < older.size(); ++frame)
+            EXPECT_EQ (older[frame], frame == 3 ? 0.5 : 0.0) << frame;
+        // Voice sample 1 meets the even taps, centred between frames 3 and 4.
+        const auto newer = decimate ([] (int n) { return n == 1 ? 1.0 : 0.0; }, 10);
+        EXPECT_EQ (newer[3], 0.3077);
+        EXPECT_EQ (newer[4], 0.3077);
+        EXPECT_EQ (newer[0], -0.002);
+        EXPECT_EQ (newer[7], -0.002);
+    }
+
+    struct BandCase
+    {
+        double frequencyOverVoiceRate;
+        double lowest;
+        double highest;
+    };
+
+    class DecimatorResponse : public ::testing::TestWithParam<BandCase> {};
+
+    TEST_P (DecimatorResponse, KeepsThePassbandAndStopsNearTheVoiceNyquist)
+    {
+        const auto& c = GetParam();
+        const auto out = decimate ([&] (int n) { return std::cos (2.0 * std::numbers::pi * c.frequencyOverVoiceRate * n + 0.3); }, 4000);
+        double power = 0.0;
+        for (std::size_t i = 100; i < out.size(); ++i)
+            power += out[i] * out[i];
+        const double gain = std::sqrt (2.0 * power / static_cast<double> (out.size() - 100));
+        EXPECT_GE (gain, c.lowest);
+        EXPECT_LE (gain, c.highest);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Frequencies, DecimatorResponse,
+        ::testing::Values (BandCase { 0.05, 0.99, 1.01 },    // 4.8 kHz at 96 kHz
+                           BandCase { 0.1, 0.99, 1.01 },
+                           BandCase { 0.4, 0.0, 0.01 },      // 38.4 kHz
+                           BandCase { 0.45, 0.0, 0.005 },
+                           BandCase { 0.5, 0.0, 1e-12 }));   // the voice rate's Nyquist
+
+    // The echo line alone: an impulse written into it, then silence.
+    class Echo : public ::testing::Test
+    {
+    protected:
+        // Frames after which each side of the line first returns the written impulse.
+        std::pair<int, int> returnFrames (float time, float width, double dryLeft, double dryRight)
+        {
+            Patch p {};
+            p[knob::time] = time;
+            p[knob::width] = width;
+            const EchoSettings settings = EchoSettings::fromPatch (p, testRate);
+            echo.prepare (testRate);
+            int left = -1;
+            int right = -1;
+            for (int frame = 0; frame < framesIn (2.0) && (left < 0 || right < 0); ++frame)
+            {
+                const EchoFrame delayed = echo.read (settings);
+                if (left < 0 && delayed.left > 0.5f)
+                    left = frame;
+                if (right < 0 && delayed.right > 0.5f)
+                    right = frame;
+                echo.write (delayed, frame == 0 ? dryLeft : 0.0, frame == 0 ? dryRight : 0.0, 0.0);
+            }
+            return { left, right };
+        }
+
+        StereoEcho echo;
+    };
+
+    class EchoTime : public Echo, public ::testing::WithParamInterface<float> {};
+
+    TEST_P (EchoTime, ReturnsAfterTheBaseDelay)
+    {
+        const float time = GetParam();
+        const double frames = (0.035 + 0.91 * time) * testRate;
+        const auto [left, right] = returnFrames (time, 0.0f, 1.0, 1.0);
+        EXPECT_NEAR (left, frames, 1.0);
+        EXPECT_NEAR (right, frames, 1.0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Times, EchoTime, ::testing::Values (0.0f, 0.25f, 0.5f, 1.0f));
+
+    TEST_F (Echo, WidthShortensTheLeftDelayAndLengthensTheRight)
+    {
+        const double frames = (0.035 + 0.91 * 0.5) * testRate;
+        const auto [left, right] = returnFrames (0.5f, 1.0f, 1.0, 1.0);
+        EXPECT_NEAR (left, 0.81 * frames, 1.0);
+        EXPECT_NEAR (right, 1.19 * frames, 1.0);
+    }
+
+    TEST_F (Echo, FeedsEachSideIntoTheOther)
+    {
+        Patch p {};
+        p[knob::time] = 0.0f;
+        const EchoSettings settings = EchoSettings::fromPatch (p, testRate);
+        echo.prepare (testRate);
+        echo.write ({ 0.0f, 0.5f }, 0.0, 0.0, 1.0);
+        EXPECT_FLOAT_EQ (echo.echoLine[0].left, static_cast<float> (std::tanh (0.5)));
+        EXPECT_EQ (echo.echoLine[0].right, 0.0f);
+        EXPECT_EQ (echo.echoWrite, 1);
+        (void) settings;
+    }
+
+    TEST_F (Echo, WrapsItsWritePositionAfterTwoSeconds)
+    {
+        echo.prepare (testRate);
+        ASSERT_EQ (echo.echoLine.size(), 96000u);
+        for (int frame = 0; frame < 95999; ++frame)
+            echo.write ({ 0.0f, 0.0f }, 0.0, 0.0, 0.0);
+        EXPECT_EQ (echo.echoWrite, 95999);
+        echo.write ({ 0.0f, 0.0f }, 0.0, 0.0, 0.0);
+        EXPECT_EQ (echo.echoWrite, 0);
+    }
+
+    TEST_F (Echo, RepeatsDieAwayAtFullFeedback)
+    {
+        Patch p {};
+        p[knob::time] = 0.0f;
+        p[knob::echoFb] = 1.0f;
+        const EchoSettings settings = EchoSettings::fromPatch (p, testRate);
+        echo.prepare (testRate);
+        std::vector<float> peaks;
+        float peak = 0.0f;
+        const int period = static_cast<int> (std::lround (0.035 * testRate));
+        for (int frame = 1; frame <= 20 * period + period / 2; ++frame)
+        {
+            const EchoFrame delayed = echo.read (settings);
+            peak = std::max (peak, delayed.left);
+            if (frame % period == period / 2)
+            {
+                peaks.push_back (peak);
+                peak = 0.0f;
+            }
+            echo.write (delayed, frame == 1 ? 1.0 : 0.0, frame == 1 ? 1.0 : 0.0, settings.feedback);
+        }
+        ASSERT_EQ (peaks.size(), 21u);
+        for (std::size_t i = 2; i < peaks.size(); ++i)
+            EXPECT_LT (peaks[i], 0.94f * peaks[i - 1] + 1e-7f);
+        EXPECT_LT (peaks.back(), 0.2f);
+    }
+
+    struct PanCase
+    {
+        double width;
+        double pan;
+        double left;
+        double right;
+    };
+
+    class PanGainTable : public ::testing::TestWithParam<PanCase> {};
+
+    TEST_P (PanGainTable, KeepTheSumOfSquaresAtTwo)
+    {
+        const auto& c = GetParam();
+        const PanGains gains = panGains (c.width, c.pan);
+        EXPECT_NEAR (gains.left, c.left, 1e-12);
+        EXPECT_NEAR (gains.right, c.right, 1e-12);
+        EXPECT_NEAR (gains.left * gains.left + gains.right * gains.right, 2.0, 1e-12);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (WidthAndPan, PanGainTable,
+        ::testing::Values (PanCase { 0.0, 1.0, 1.0, 1.0 },
+                           PanCase { 1.0, 0.0, 1.0, 1.0 },
+                           PanCase { 1.0, 1.0, 0.0, std::sqrt (2.0) },
+                           PanCase { 1.0, -1.0, std::sqrt (2.0), 0.0 },
+                           PanCase { 0.5, 1.0, std::sqrt (0.5), std::sqrt (1.5) },
+                           PanCase { 0.68, -0.35, std::sqrt (1.238), std::sqrt (0.762) }));
+
+    TEST (OutputLevel, IgnoresTheEchoAtMixZero)
+    {
+        Patch p {};
+        p[knob::level] = 0.8f;
+        const OutputLevels levels = OutputLevels::fromPatch (p);
+        EXPECT_FLOAT_EQ (outputSample (levels, 0.3, 0.9f), static_cast<float> (0.92 * std::tanh (1.45 * 0.8f * 0.3)));
+        EXPECT_EQ (outputSample (levels, 0.3, 0.9f), outputSample (levels, 0.3, -0.7f));
+    }
+
+    TEST (OutputLevel, HalvesTheDryAtFullMix)
+    {
+        Patch p {};
+        p[knob::level] = 0.5f;
+        p[knob::echoMix] = 1.0f;
+        const OutputLevels levels = OutputLevels::fromPatch (p);
+        EXPECT_FLOAT_EQ (outputSample (levels, 0.4, 0.1f), static_cast<float> (0.92 * std::tanh ((0.2 + 0.1f) * 1.45 * 0.5)));
+    }
+
+    class StereoOutput : public PreparedEngine
+    {
+    protected:
+        // A short loud note with a long echo, panned hard right by the Y pad through the matrix.
+        Patch burstPatch()
+        {
+            Patch p = neutralPatch();
+            p[knob::sub] = 1.0f;
+            p[knob::time] = 0.5f;
+            p[knob::echoMix] = 1.0f;
+            p[knob::echoFb] = 1.0f;
+            p[knob::width] = 1.0f;
+            p[knob::y] = 1.0f;
+            p[matrixIndex (source::y, destination::pan)] = 1.0f;
+            return p;
+        }
+
+        // The first frame at or after `from` whose magnitude passes a threshold.
+        static int firstLoud (const std::vector<float>& signal, int from)
+        {
+            for (int i = from; i < static_cast<int> (signal.size()); ++i)
+                if (std::abs (signal[static_cast<std::size_t> (i)]) > 0.01f)
+                    return i;
+            return -1;
+        }
+    };
+
+    TEST_F (StereoOutput, RightOnlyDryEchoesOnTheRightFirstThenOnTheLeft)
+    {
+        prepare (burstPatch());
+        skip (framesIn (0.1)); // the pan settles at 1
+        engine.noteOn (48, 1.0);
+        skip (framesIn (0.01));
+        engine.gateOff();
+
+        std::vector<float> left;
+        std::vector<float> right;
+        for (const StereoFrame& frame : render (framesIn (1.2)))
+        {
+            left.push_back (frame.left);
+            right.push_back (frame.right);
+        }
+
+        // The note started 10 ms before the first rendered frame.
+        const double base = (0.035 + 0.91 * 0.5) * testRate;
+        const int noteStart = -framesIn (0.01);
+        const int dryEnd = framesIn (0.1);
+        EXPECT_EQ (firstLoud (right, 0), 0);
+        EXPECT_NEAR (firstLoud (right, dryEnd), noteStart + 1.19 * base, framesIn (0.002));
+        EXPECT_NEAR (firstLoud (left, 0), noteStart + 2.0 * base, framesIn (0.002));
+    }
+
+    TEST_F (StereoOutput, LevelZeroIsSilentWhileTheEchoRecords)
+    {
+        Patch patch = burstPatch();
+        patch[knob::level] = 0.0f;
+        prepare (patch);
+        engine.noteOn (48, 1.0);
+        for (const StereoFrame& frame : render (framesIn (0.2)))
+            ASSERT_TRUE (isSilent (frame));
+        const auto loud = std::count_if (engine.echo.echoLine.begin(), engine.echo.echoLine.end(),
+                                         [] (const EchoFrame& f) { return std::abs (f.right) > 0.01f; });
+        EXPECT_GT (loud, 0);
+    }
+
+    TEST_F (StereoOutput, EchoMixZeroSoundsTheSameWhateverTheEchoHolds)
+    {
+        Patch patch = burstPatch();
+        patch[knob::echoMix] = 0.0f;
+        Patch other = patch;
+        other[knob::echoFb] = 0.3f;
+        other[knob::time] = 0.05f;
+        prepare (patch);
+        Engine second;
+        second.prepare (testRate, other);
+        engine.noteOn (48, 1.0);
+        second.noteOn (48, 1.0);
+        for (int i = 0; i < framesIn (1.0); ++i)
+        {
+            const StereoFrame a = engine.renderFrame();
+            const StereoFrame b = second.renderFrame();
+            ASSERT_EQ (a.left, b.left);
+            ASSERT_EQ (a.right, b.right);
+        }
+    }
+
+    TEST_F (StereoOutput, WidthZeroGivesTwoEqualChannels)
+    {
+        Patch patch = burstPatch();
+        patch[knob::width] = 0.0f;
+        prepare (patch);
+        engine.noteOn (48, 1.0);
+        for (const StereoFrame& frame : render (framesIn (1.0)))
+            ASSERT_EQ (frame.left, frame.right);
+    }
+}
