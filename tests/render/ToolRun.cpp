@@ -66,6 +66,32 @@ ToolResult runTool (const std::vector<std::string>& arguments)
     return result;
 }
 
+pid_t startTool (const std::vector<std::string>& arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+
+    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+        posix_spawn_file_actions_addopen (&actions, stream, "/dev/null", O_RDWR, 0);
+
+    auto argv = argumentVector (tool, arguments);
+    pid_t child = 0;
+    const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    return spawned == 0 ? child : -1;
+}
+
+bool endedBySignal (pid_t child, int signal)
+{
+    int status = 0;
+
+    while (waitpid (child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+
+    return WIFSIGNALED (status) && WTERMSIG (status) == signal;
+}
+
 ToolResult runToolOnTerminal (const std::vector<std::string>& arguments)
 {
     auto argv = argumentVector (tool, arguments);

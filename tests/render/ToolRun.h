@@ -4,6 +4,7 @@
 // collects its exit status and what it printed.
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ToolResult
@@ -18,3 +19,10 @@ ToolResult runTool (const std::vector<std::string>& arguments);
 
 // Standard error (and output) go to a pseudo-terminal; returns all it printed there.
 ToolResult runToolOnTerminal (const std::vector<std::string>& arguments);
+
+// Starts the tool without waiting for it, its output discarded; returns its process id, or
+// -1 when it did not start.
+pid_t startTool (const std::vector<std::string>& arguments);
+
+// Waits for a started tool; true when it ended from the given signal.
+bool endedBySignal (pid_t child, int signal);

@@ -4,15 +4,19 @@
 
 namespace
 {
+    constexpr double secondsPerMinute = 60.0;
     constexpr double bpm = 120.0;
-    constexpr double secondsPerBeat = 60.0 / bpm;
+    constexpr double secondsPerBeat = secondsPerMinute / bpm;
     constexpr int beatsPerBar = 4;
     constexpr int channel = 1;
     constexpr int modWheel = 1;
     constexpr int modWheelSteps = 16;
     constexpr int controllerMaximum = 127;
 
-    constexpr double eighth = 0.5;        // in beats
+    constexpr double microsecondsPerSecond = 1.0e6;
+
+    constexpr double quarter = 1.0;       // in beats
+    constexpr double eighth = 0.5;
     constexpr double detachedGate = 0.35; // a bass note sounds this many beats of its eighth
     constexpr double legatoOverlap = 0.125;
 
@@ -50,7 +54,7 @@ namespace
 juce::MidiMessageSequence demoPhrase()
 {
     juce::MidiMessageSequence sequence;
-    sequence.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (secondsPerBeat * 1.0e6)), 0.0);
+    sequence.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (secondsPerBeat * microsecondsPerSecond)), 0.0);
     sequence.addEvent (juce::MidiMessage::controllerEvent (channel, modWheel, 0), 0.0);
 
     double beat = 0.0;
@@ -63,8 +67,8 @@ juce::MidiMessageSequence demoPhrase()
 
     for (const auto& note : legatoLine)
     {
-        addNote (sequence, note, beat, 1.0 + legatoOverlap);
-        beat += 1.0;
+        addNote (sequence, note, beat, quarter + legatoOverlap);
+        beat += quarter;
     }
 
     addNote (sequence, heldNote, beat, heldBeats);

@@ -10,10 +10,11 @@ namespace
     constexpr double firstDelaySeconds = 0.5; // shorter renders show nothing
     constexpr double redrawSeconds = 0.1;
     constexpr double percent = 100.0;
+    constexpr double millisecondsPerSecond = 1000.0;
 
     double now()
     {
-        return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+        return juce::Time::getMillisecondCounterHiRes() / millisecondsPerSecond;
     }
 }
 

@@ -25,14 +25,18 @@ namespace
 
 int bitsPerSample (SampleFormat format) noexcept
 {
+    constexpr int floatBits = 32; // WAV stores 32-bit samples as floats
+    constexpr int wideBits = 24;
+    constexpr int narrowBits = 16;
+
     switch (format)
     {
-        case SampleFormat::float32: return 32; // WAV stores 32-bit samples as floats
-        case SampleFormat::int24:   return 24;
-        case SampleFormat::int16:   return 16;
+        case SampleFormat::int24: return wideBits;
+        case SampleFormat::int16: return narrowBits;
+        case SampleFormat::float32: break;
     }
 
-    return 32;
+    return floatBits;
 }
 
 WavOutput::WavOutput (const juce::File& target)

@@ -5,6 +5,7 @@
 // fails, the target is left as it was and the temporary file is deleted.
 
 #include "CommandLine.h"
+#include "InterruptCleanup.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -30,6 +31,7 @@ private:
     explicit WavOutput (const juce::File& target);
 
     juce::TemporaryFile temporary; // declared first, so deleted after the writer has closed it
+    InterruptCleanup cleanup { temporary.getFile() };
     std::unique_ptr<juce::AudioFormatWriter> writer; // owns the stream into the temporary file
     juce::int64 samplesWritten = 0;
 
