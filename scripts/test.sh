@@ -9,3 +9,19 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$jobs"
 xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+# The sanitizer passes: two more clang builds, each building and running only the saved-state
+# checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
+# test and a bounded fuzz run; ThreadSanitizer runs the state calls racing the audio callback.
+sanitize_pass() {
+    local dir=$1 targets=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDORVA_BUILD_BENCHMARKS=OFF "$@"
+    # shellcheck disable=SC2086 # the target list is split on purpose
+    cmake --build "$dir" --parallel "$jobs" --target $targets
+    xvfb-run -a ctest --test-dir "$dir" -L sanitize --output-on-failure --parallel "$jobs"
+}
+
+time sanitize_pass build-asan "state_replay_tests state_fuzz" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
+time sanitize_pass build-tsan state_concurrency_tests -DDORVA_SANITIZE=thread

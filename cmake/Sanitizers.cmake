@@ -1,0 +1,40 @@
+# Sanitizer builds. DORVA_SANITIZE instruments the whole build, JUCE included, so that a fault
+# is seen wherever it happens; DORVA_FUZZ adds the libFuzzer target for the saved state.
+#   -DDORVA_SANITIZE=address,undefined   AddressSanitizer and UndefinedBehaviorSanitizer
+#   -DDORVA_SANITIZE=thread              ThreadSanitizer
+# Each is meant for a build folder of its own, configured with clang.
+
+set(DORVA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, address,undefined or thread")
+set_property(CACHE DORVA_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
+option(DORVA_FUZZ "Build the libFuzzer target for the saved state (clang only, in a DORVA_SANITIZE build)" OFF)
+
+set(dorva_known_sanitizers "address,undefined" "thread")
+
+if(DORVA_SANITIZE)
+    if(NOT DORVA_SANITIZE IN_LIST dorva_known_sanitizers)
+        message(FATAL_ERROR "DORVA_SANITIZE must be empty, address,undefined or thread (not ${DORVA_SANITIZE})")
+    endif()
+
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "DORVA_SANITIZE needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+
+    # Line tables only: file and line in the reports without the cost of full debug info.
+    add_compile_options(-fsanitize=${DORVA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only)
+    add_link_options(-fsanitize=${DORVA_SANITIZE})
+
+    if(DORVA_SANITIZE MATCHES "undefined")
+        # Undefined behaviour stops the program instead of printing and going on.
+        add_compile_options(-fno-sanitize-recover=all)
+        add_link_options(-fno-sanitize-recover=all)
+    endif()
+endif()
+
+if(DORVA_FUZZ)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Coverage feedback from every object; only the fuzz target links libFuzzer itself.
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    else()
+        message(WARNING "DORVA_FUZZ needs clang: no fuzz target in this build")
+    endif()
+endif()

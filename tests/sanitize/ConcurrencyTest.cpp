@@ -1,0 +1,168 @@
+#include "ExpectedState.h"
+#include "Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+// The three kinds of caller a host brings, at once: blocks processed on one thread, the
+// state saved and restored on another, parameters written on a third. Run under
+// ThreadSanitizer, which reports any access to our data that is not ordered by an atomic.
+// The checks here run on the test's thread after the others have finished.
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int stateRounds = 4000;
+    constexpr int writeRounds = 600;
+    constexpr int notesEvery = 8; // blocks between note-ons; the note-off comes half-way
+
+    juce::MemoryBlock record (std::int32_t version, std::int32_t program, float knob, float depth, std::int32_t english, std::int32_t width)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (version);
+        out.writeInt (program);
+        for (int i = 0; i < parameterCount; ++i)
+            out.writeFloat (isMatrixIndex (i) ? depth : knob);
+        if (version == SavedState::currentVersion)
+        {
+            out.writeInt (english);
+            out.writeInt (width);
+        }
+        return out.getMemoryBlock();
+    }
+
+    void restore (Reactor& reactor, const juce::MemoryBlock& block)
+    {
+        reactor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    // The host's audio thread: blocks with notes until told to stop.
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (Reactor& r) : reactor (r), thread ([this] { run(); }) {}
+
+        ~AudioThread() { finish(); }
+
+        void waitForFirstBlock() const
+        {
+            while (blocks.load() == 0)
+                std::this_thread::yield();
+        }
+
+        void finish()
+        {
+            stop.store (true);
+            if (thread.joinable())
+                thread.join();
+        }
+
+        std::atomic<int> blocks { 0 };
+        std::atomic<bool> allFinite { true };
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            for (int n = 0; ! stop.load(); ++n)
+            {
+                midi.clear();
+                const int note = 36 + n % 48;
+                if (n % notesEvery == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), n % blockSize);
+                if (n % notesEvery == notesEvery / 2)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+                buffer.clear();
+                reactor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                            allFinite.store (false);
+
+                blocks.fetch_add (1);
+            }
+        }
+
+        Reactor& reactor;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+}
+
+TEST (StateUnderLoad, SavesRestoresAndParameterWritesWhileBlocksRun)
+{
+    Reactor reactor;
+    reactor.prepareToPlay (sampleRate, blockSize);
+
+    const std::vector<juce::MemoryBlock> records {
+        record (SavedState::currentVersion, 201, 0.75f, -0.5f, 1, 1234),
+        record (SavedState::olderVersion, 5, 0.25f, 0.5f, 0, 0),
+        record (SavedState::currentVersion, 3, 1.25f, -3.0f, 0, 5000),
+        record (3, 9, 0.5f, 0.0f, 1, 900), // ignored
+    };
+
+    AudioThread audio (reactor);
+    audio.waitForFirstBlock();
+    const int blocksBefore = audio.blocks.load();
+
+    std::thread saver ([&]
+    {
+        for (int i = 0; i < stateRounds; ++i)
+        {
+            juce::MemoryBlock saved;
+            reactor.getStateInformation (saved);
+            restore (reactor, records[static_cast<std::size_t> (i) % records.size()]);
+            restore (reactor, saved);
+        }
+    });
+
+    std::thread writer ([&]
+    {
+        for (int round = 0; round < writeRounds; ++round)
+        {
+            for (int i = 0; i < parameterCount; ++i)
+            {
+                auto& parameter = *reactor.params[static_cast<std::size_t> (i)];
+                parameter.beginChangeGesture();
+                parameter.setValueNotifyingHost (static_cast<float> ((round * 31 + i * 17) % 101) / 100.0f);
+                parameter.endChangeGesture();
+            }
+
+            reactor.loadProgram (round % ProgramBank::programCount);
+            reactor.english.store (round % 2 == 0);
+        }
+    });
+
+    saver.join();
+    writer.join();
+    const int blocksDuring = audio.blocks.load() - blocksBefore;
+    audio.finish();
+
+    EXPECT_GT (blocksDuring, 0) << "no block ran while the other threads did";
+    EXPECT_TRUE (audio.allFinite.load());
+
+    // Whatever order the calls came in, the state left is a whole, valid record.
+    const auto left = expected::stateOf (reactor);
+    ASSERT_EQ (left.getSize(), static_cast<std::size_t> (SavedState::currentSize));
+    const auto* bytes = static_cast<const std::uint8_t*> (left.getData());
+    EXPECT_EQ (expected::intAt (bytes, 0), SavedState::currentVersion);
+    EXPECT_GE (expected::intAt (bytes, SavedState::fieldSize), 0);
+    EXPECT_LT (expected::intAt (bytes, SavedState::fieldSize), ProgramBank::programCount);
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        const float value = expected::floatAt (bytes, expected::valueOffset (i));
+        EXPECT_GE (value, parameterMinimum (i)) << i;
+        EXPECT_LE (value, parameterMaximum (i)) << i;
+    }
+    EXPECT_GE (expected::intAt (bytes, expected::widthOffset), Reactor::minimumEditorWidth);
+    EXPECT_LE (expected::intAt (bytes, expected::widthOffset), Reactor::maximumEditorWidth);
+}
