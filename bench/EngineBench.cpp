@@ -124,15 +124,16 @@ namespace
         });
     }
 
-    // A note of the heavy patch with a short release and a long echo, released state.range(0)
-    // seconds before the measurement: by 5 s the voice lies in the denormal range, and the
-    // echo dies away over the following minute.
+    // A note of the heavy patch with a short release, released state.range(0) seconds before
+    // the measurement: by 5 s the voice lies in the denormal range, and the echo dies away
+    // over the following minute, its line passing through the denormal range from about 15 s
+    // to 55 s when nothing flushes it.
     void decaying (benchmark::State& state, bool flush)
     {
         const DenormalMode denormals (flush);
         Patch patch = heavyPatch();
         patch[knob::release] = 0.0f;
-        patch[knob::echoFb] = 1.0f;
+        patch[knob::echoFb] = 0.5f;
         Engine engine;
         engine.prepare (benchRate, patch);
         engine.noteOn (heldNote, heldVelocity);
@@ -146,13 +147,32 @@ namespace
     void decayingFlushed (benchmark::State& state) { decaying (state, true); }
     // The same without flushing, to show what the flush saves.
     void decayingUnflushed (benchmark::State& state) { decaying (state, false); }
+
+    // Other work on the machine disturbs single runs: the figures to read are the "_median"
+    // rows of five (with an odd count, both counters of that row come from the same run).
+    void repeated (benchmark::internal::Benchmark* b)
+    {
+        b->Repetitions (5)->DisplayAggregatesOnly (true);
+    }
+
+    // A fixed number of frames, so that the long lead-in runs once per repetition; seconds
+    // since the release.
+    constexpr benchmark::IterationCount decayFrames = 200000;
+
+    void repeatedDecay (benchmark::internal::Benchmark* b)
+    {
+        repeated (b);
+        b->Iterations (decayFrames);
+        for (const int seconds : { 0, 5, 20, 45, 70 })
+            b->Arg (seconds);
+    }
 }
 
-BENCHMARK (defaultHeld);
-BENCHMARK (heavyHeld);
-BENCHMARK (worstHeld);
-BENCHMARK (heavyMoving);
-BENCHMARK (decayingFlushed)->Arg (0)->Arg (1)->Arg (5)->Arg (20)->Arg (60);
-BENCHMARK (decayingUnflushed)->Arg (0)->Arg (1)->Arg (5)->Arg (20)->Arg (60);
+BENCHMARK (defaultHeld)->Apply (repeated);
+BENCHMARK (heavyHeld)->Apply (repeated);
+BENCHMARK (worstHeld)->Apply (repeated);
+BENCHMARK (heavyMoving)->Apply (repeated);
+BENCHMARK (decayingFlushed)->Apply (repeatedDecay);
+BENCHMARK (decayingUnflushed)->Apply (repeatedDecay);
 
 BENCHMARK_MAIN();

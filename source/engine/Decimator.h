@@ -20,8 +20,9 @@ struct Decimator
     // Makes room for the two voice samples of a frame, which go into history[1] and history[0].
     void shift() noexcept
     {
-        for (std::size_t k = decimatorTaps - 1; k >= 2; --k)
-            history[k] = history[k - 2];
+        const std::array<double, decimatorTaps> older = history;
+        for (std::size_t k = 2; k < decimatorTaps; ++k)
+            history[k] = older[k - 2];
     }
 
     // Every odd tap but the centre one is zero and is skipped; the others are summed in order.

@@ -53,6 +53,7 @@ void Engine::gateOff() noexcept
 
 StereoFrame Engine::renderFrame() noexcept
 {
+    // Not prepared yet: there is no echo line to index.
     if (echo.echoLine.empty())
         return { 0.0f, 0.0f };
 
@@ -80,6 +81,7 @@ double Engine::renderVoiceSample() noexcept
     return renderVoice (controlCache.update (smoothed, sampleRate, tempo));
 }
 
+// Glide and envelopes, motion and matrix, oscillators, mixer, then core and amplifier.
 double Engine::renderVoice (const FrameControls& c) noexcept
 {
     currentNote = onePoleStep (currentNote, targetNote, c.glideCoefficient);
@@ -101,6 +103,7 @@ double Engine::renderVoice (const FrameControls& c) noexcept
     return velocityGain (velocity) * ampLevel * shaped;
 }
 
+// Echo, pan and output level: the decimated sample becomes the stereo frame.
 StereoFrame Engine::renderOutput (double y) noexcept
 {
     const EchoSettings settings = EchoSettings::fromPatch (smoothed, sampleRate);

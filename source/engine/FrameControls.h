@@ -1,7 +1,8 @@
 #pragma once
 
-// Everything the voice takes from the smoothed parameters, the rate and the tempo, worked out
-// once per host frame: both voice samples of a frame see the same values.
+// Everything the voice takes from the working values, the rate and the tempo, for a frame:
+// both voice samples of a frame see the same controls, worked out once for it (and kept while
+// nothing they depend on changes).
 
 #include "AmpEnvelope.h"
 #include "CoreFilter.h"

@@ -41,7 +41,7 @@ struct Modulated
 
 inline Modulated applyModulation (const DestinationBases& bases, const ModValues& m) noexcept
 {
-    const auto unit = [] (double x) { return std::clamp (x, 0.0, 1.0); };
+    const auto unit = [] (double x) { return std::min (std::max (x, 0.0), 1.0); };
     return { m[destination::pitch],
              unit (bases.shapeA + m[destination::shape]),
              unit (bases.fm + m[destination::fm]),
@@ -49,5 +49,5 @@ inline Modulated applyModulation (const DestinationBases& bases, const ModValues
              unit (bases.cutoff + cutModulationDepth * m[destination::cut]),
              unit (bases.resonance + m[destination::res]),
              unit (bases.feedback + m[destination::fb]),
-             std::clamp (m[destination::pan], -1.0, 1.0) };
+             std::min (std::max (m[destination::pan], -1.0), 1.0) };
 }

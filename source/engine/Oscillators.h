@@ -18,6 +18,7 @@ inline constexpr double fineRange = 0.8;           // FINE spans plus and minus 
 inline constexpr double pulseWidthFloor = 0.23;
 inline constexpr double pulseWidthRange = 0.54;
 inline constexpr double fmDepth = 3.0;             // deviation at FM 1, in base frequencies
+inline constexpr double subRatio = 0.5;            // the sub oscillator runs an octave down
 
 // Oscillator B's offset in whole semitones, from -24 to +24.
 float intervalSemitones (float interval) noexcept;
@@ -29,7 +30,7 @@ double pulseWidth (double pulse) noexcept;
 
 inline double limitIncrement (double increment) noexcept
 {
-    return std::clamp (increment, smallestIncrement, largestIncrement);
+    return std::min (std::max (increment, smallestIncrement), largestIncrement);
 }
 
 // What the oscillators take from the knobs for a frame.
@@ -68,7 +69,7 @@ struct Oscillators
         oscAPhase = wrapPhase (oscAPhase + dtA);
         oscBPhase = wrapPhase (oscBPhase + dtB);
 
-        subPhase = wrapPhase (subPhase + 0.5 * baseIncrement);
+        subPhase = wrapPhase (subPhase + subRatio * baseIncrement);
         const double sub = std::sin (twoPi * subPhase);
 
         return { oscA, oscB, sub };

@@ -62,7 +62,7 @@ struct StereoEcho
         EchoFrame& frame = echoLine[static_cast<std::size_t> (echoWrite)];
         frame.left = static_cast<float> (std::tanh (feedback * delayed.right + dryLeft));
         frame.right = static_cast<float> (std::tanh (feedback * delayed.left + dryRight));
-        echoWrite = (echoWrite + 1) % static_cast<int> (echoLine.size());
+        echoWrite = echoWrite + 1 < static_cast<int> (echoLine.size()) ? echoWrite + 1 : 0;
     }
 
 private:
@@ -73,12 +73,12 @@ private:
         float fraction;
     };
 
-    // The read positions lie within one period of the line below echoWrite + N, so the
-    // indices are never negative for any rate above a few hertz.
+    // A read position lies below echoWrite + N by at least the shortest delay and by less than
+    // N, so i and i + 1 lie in [0, 2N), where one subtraction is the modulo.
     static Tap tapAt (double position, int frames) noexcept
     {
         const int i = static_cast<int> (position);
-        return { static_cast<std::size_t> (i % frames), static_cast<std::size_t> ((i + 1) % frames),
-                 static_cast<float> (position - i) };
+        const auto wrap = [frames] (int index) { return static_cast<std::size_t> (index < frames ? index : index - frames); };
+        return { wrap (i), wrap (i + 1), static_cast<float> (position - i) };
     }
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -51,6 +53,8 @@ namespace
         double lpBp;
         double frequencyOverCutoff;
         double gain;
+
+        friend void PrintTo (const ResponseCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class FilterResponse : public ::testing::TestWithParam<ResponseCase> {};

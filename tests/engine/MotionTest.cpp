@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -143,6 +145,8 @@ namespace
         int destination;
         double sum;
         double expected;
+
+        friend void PrintTo (const ClampCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class Destinations : public ::testing::TestWithParam<ClampCase> {};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 
@@ -61,6 +63,8 @@ namespace
         const char* name;
         Patch (*patch)();
         double rate;
+
+        friend void PrintTo (const Performance& c, std::ostream* os) { *os << c.name; }
     };
 
     class AgainstReference : public ::testing::TestWithParam<Performance> {};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstring>
 
@@ -167,6 +169,8 @@ namespace
         float decay;
         float sustain;
         float release;
+
+        friend void PrintTo (const EnvelopeCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class AmplitudeEnvelope : public ::testing::TestWithParam<EnvelopeCase>
