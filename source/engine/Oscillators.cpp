@@ -26,5 +26,6 @@ double pulseWidth (double pulse) noexcept
 
 OscillatorSettings OscillatorSettings::fromPatch (const Patch& p) noexcept
 {
-    return { oscillatorRatio (p[knob::interval], p[knob::fine]), p[knob::shapeB], pulseWidth (p[knob::pulse]) };
+    return { oscillatorRatio (p[knob::interval], p[knob::fine]), p[knob::shapeB], pulseWidth (p[knob::pulse]),
+             p[knob::sub] < 0.0f || p[knob::sub] > 0.0f };
 }

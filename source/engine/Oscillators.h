@@ -39,6 +39,7 @@ struct OscillatorSettings
     double ratio;
     double shapeB;
     double width;
+    bool subHeard; // SUB not 0: at 0 the sub oscillator's sine would be weighted by zero
 
     static OscillatorSettings fromPatch (const Patch& p) noexcept;
 };
@@ -70,7 +71,7 @@ struct Oscillators
         oscBPhase = wrapPhase (oscBPhase + dtB);
 
         subPhase = wrapPhase (subPhase + subRatio * baseIncrement);
-        const double sub = std::sin (twoPi * subPhase);
+        const double sub = settings.subHeard ? std::sin (twoPi * subPhase) : 0.0;
 
         return { oscA, oscB, sub };
     }

@@ -130,7 +130,7 @@ namespace
     {
     protected:
         Oscillators oscillators;
-        OscillatorSettings settings { 1.0, 0.0, 0.5 };
+        OscillatorSettings settings { 1.0, 0.0, 0.5, true };
     };
 
     TEST_F (Increments, StopAtTheLargest)
