@@ -3,6 +3,7 @@
 // moves, and a note released long ago whose echo is dying away, which must cost no more than
 // a sounding one (denormals are flushed, as the processor does for every block).
 
+#include "BenchPatches.h"
 #include "Engine.h"
 #include "Parameters.h"
 #include "Patch.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-    constexpr double benchRate = 48000.0;
     constexpr int heldNote = 48;
     constexpr double heldVelocity = 0.8;
     constexpr long settleFrames = 4800;        // 0.1 s of sound before measuring
@@ -36,38 +36,6 @@ namespace
     private:
         unsigned saved;
     };
-
-    // The default with FM, RING, FOLD, FEEDBACK, high RES and a strong ECHO, and a depth in every
-    // row of the matrix (the default leaves the S & H row empty).
-    Patch heavyPatch()
-    {
-        Patch p = defaultPatch();
-        p[knob::fm] = 0.6f;
-        p[knob::ring] = 0.4f;
-        p[knob::fold] = 0.5f;
-        p[knob::feedback] = 0.7f;
-        p[knob::res] = 0.9f;
-        p[knob::echoFb] = 0.8f;
-        p[knob::echoMix] = 0.5f;
-        p[matrixIndex (source::lfoA, destination::cut)] = 0.2f;
-        p[matrixIndex (source::sampleHold, destination::fold)] = 0.25f;
-        p[matrixIndex (source::sampleHold, destination::pan)] = 0.4f;
-        p[matrixIndex (source::env, destination::fm)] = 0.3f;
-        return p;
-    }
-
-    // The heavy patch with both oscillators in their sine-and-saw range and every one of the 64
-    // depths in use.
-    Patch worstPatch()
-    {
-        Patch p = heavyPatch();
-        p[knob::shapeA] = 0.3f;
-        p[knob::shapeB] = 0.2f;
-        for (int s = 0; s < matrixSide; ++s)
-            for (int d = 0; d < matrixSide; ++d)
-                p[matrixIndex (s, d)] = 0.05f * static_cast<float> (1 + (s + d) % 4) * ((s + d) % 2 == 0 ? 1.0f : -1.0f);
-        return p;
-    }
 
     void renderFrames (Engine& engine, long frames)
     {

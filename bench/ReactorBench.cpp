@@ -1,47 +1,88 @@
+#include "BenchPatches.h"
 #include "Reactor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-// The audio callback as a host calls it: 48 kHz, blocks of 512, a held note.
+#include <chrono>
+
+// The audio callback as a host calls it: 48 kHz, blocks of 512, a held note, for program 0,
+// the heavy patch and the heaviest, and for a note released long ago whose echo dies away.
 
 namespace
 {
-    constexpr double benchRate = 48000.0;
     constexpr int benchBlock = 512;
+    constexpr int heldNote = 48;
+    constexpr int settleBlocks = 10;
 
-    void reportPerFrame (benchmark::State& state, std::int64_t frames)
+    class Instrument
     {
-        state.SetItemsProcessed (frames);
-        state.counters["ns_per_frame"] = benchmark::Counter (static_cast<double> (frames) * 1e-9,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (frames) / benchRate,
-                                                           benchmark::Counter::kIsRate);
-    }
+    public:
+        explicit Instrument (const Patch& patch)
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.setParameterValue (i, patch[i]);
+            reactor.prepareToPlay (benchRate, benchBlock);
+        }
 
-    void processBlockHoldingANote (benchmark::State& state)
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        Reactor reactor;
-        reactor.prepareToPlay (benchRate, benchBlock);
+        void play (const juce::MidiMessage& message, int blocks)
+        {
+            midi.addEvent (message, 0);
+            for (int b = 0; b < blocks; ++b)
+                process();
+        }
 
-        juce::AudioBuffer<float> buffer (2, benchBlock);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 48, static_cast<juce::uint8> (100)), 0);
-        reactor.processBlock (buffer, midi);
-
-        std::int64_t frames = 0;
-        for (auto _ : state)
+        void process()
         {
             reactor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
-            frames += benchBlock;
         }
 
-        reportPerFrame (state, frames);
+    private:
+        juce::ScopedJuceInitialiser_GUI juce;
+        Reactor reactor;
+        juce::AudioBuffer<float> buffer { 2, benchBlock };
+        juce::MidiBuffer midi;
+    };
+
+    // Times the loop itself so that the counters read as plain numbers.
+    void measure (benchmark::State& state, Instrument& instrument)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state)
+            instrument.process();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+        const auto frames = static_cast<double> (state.iterations()) * benchBlock;
+        state.counters["ns_per_frame"] = elapsed.count() * 1e9 / frames;
+        state.counters["realtime_x"] = frames / benchRate / elapsed.count();
+    }
+
+    void holding (benchmark::State& state, const Patch& patch)
+    {
+        Instrument instrument (patch);
+        instrument.play (juce::MidiMessage::noteOn (1, heldNote, static_cast<juce::uint8> (100)), settleBlocks);
+        measure (state, instrument);
+    }
+
+    void program0Held (benchmark::State& state) { holding (state, defaultPatch()); }
+    void heavyHeld (benchmark::State& state) { holding (state, heavyPatch()); }
+    void worstHeld (benchmark::State& state) { holding (state, worstPatch()); }
+
+    // The heavy patch, its note released state.range (0) seconds ago.
+    void heavyReleased (benchmark::State& state)
+    {
+        Instrument instrument (heavyPatch());
+        instrument.play (juce::MidiMessage::noteOn (1, heldNote, static_cast<juce::uint8> (100)), settleBlocks);
+        const auto blocksReleased = static_cast<int> (static_cast<double> (state.range (0)) * benchRate / benchBlock);
+        instrument.play (juce::MidiMessage::noteOff (1, heldNote), blocksReleased);
+        measure (state, instrument);
     }
 }
 
-BENCHMARK (processBlockHoldingANote)->Unit (benchmark::kMicrosecond);
+BENCHMARK (program0Held);
+BENCHMARK (heavyHeld);
+BENCHMARK (worstHeld);
+BENCHMARK (heavyReleased)->Arg (0)->Arg (5)->Arg (30)->Arg (90);
 
 BENCHMARK_MAIN();
