@@ -1,5 +1,7 @@
 #include "MidiFileReading.h"
 
+#include "InputFile.h"
+
 namespace
 {
     constexpr int independentSequencesFormat = 2;
@@ -12,11 +14,8 @@ namespace
 
 MidiFileReading readMidiFile (const juce::File& file)
 {
-    if (file.isDirectory())
-        return failure (file, "it is a folder");
-
-    if (! file.existsAsFile())
-        return failure (file, "no such file");
+    if (const auto why = whyNotAFile (file))
+        return failure (file, *why);
 
     juce::FileInputStream stream (file);
 

@@ -1,5 +1,6 @@
 #include "SavedStateFile.h"
 
+#include "InputFile.h"
 #include "SavedState.h"
 
 namespace
@@ -12,11 +13,8 @@ namespace
 
 SavedStateFile readSavedStateFile (const juce::File& file)
 {
-    if (file.isDirectory())
-        return failure (file, "it is a folder");
-
-    if (! file.existsAsFile())
-        return failure (file, "no such file");
+    if (const auto why = whyNotAFile (file))
+        return failure (file, *why);
 
     juce::MemoryBlock record;
 

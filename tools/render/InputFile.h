@@ -1,0 +1,19 @@
+#pragma once
+
+// Why an input file named on the command line cannot be read, before anything opens it.
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+
+inline std::optional<std::string> whyNotAFile (const juce::File& file)
+{
+    if (file.isDirectory())
+        return "it is a folder";
+
+    if (! file.existsAsFile())
+        return "no such file";
+
+    return std::nullopt;
+}
