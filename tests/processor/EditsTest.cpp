@@ -143,8 +143,8 @@ TEST_F (Edits, SingleValueWritesAreLimitedAndOpenNoGesture)
     EXPECT_EQ (value (knob::drive), 1.0f);
     EXPECT_EQ (value (cell), -1.0f);
 
-    const std::vector<HostNotification> twoValues { { HostNotification::value, knob::drive, 0.0f, 0 },
-                                                    { HostNotification::value, cell, 0.0f, 0 } };
+    const std::vector<HostNotification> twoValues { { HostNotification::value, knob::drive, 0 },
+                                                    { HostNotification::value, cell, 0 } };
     EXPECT_EQ (host.notifications, twoValues);
 }
 

@@ -11,7 +11,6 @@ struct HostNotification
 {
     enum Kind { begin, value, end } kind;
     int index;
-    float normalised;
     int programAtThatMoment;
 
     bool operator== (const HostNotification& other) const
@@ -43,21 +42,20 @@ public:
     // The notifications one gesture around one value change of parameter index gives.
     static std::vector<HostNotification> oneGesture (int index)
     {
-        return { { HostNotification::begin, index, 0.0f, 0 },
-                 { HostNotification::value, index, 0.0f, 0 },
-                 { HostNotification::end, index, 0.0f, 0 } };
+        return { { HostNotification::begin, index, 0 },
+                 { HostNotification::value, index, 0 },
+                 { HostNotification::end, index, 0 } };
     }
 
 private:
-    void parameterValueChanged (int index, float newValue) override
+    void parameterValueChanged (int index, float) override
     {
-        notifications.push_back ({ HostNotification::value, index, newValue, reactor.currentProgram.load() });
+        notifications.push_back ({ HostNotification::value, index, reactor.currentProgram.load() });
     }
 
     void parameterGestureChanged (int index, bool starting) override
     {
-        notifications.push_back ({ starting ? HostNotification::begin : HostNotification::end, index, 0.0f,
-                                   reactor.currentProgram.load() });
+        notifications.push_back ({ starting ? HostNotification::begin : HostNotification::end, index, reactor.currentProgram.load() });
     }
 
     Reactor& reactor;
