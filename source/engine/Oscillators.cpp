@@ -4,11 +4,6 @@
 
 #include <cmath>
 
-float intervalSemitones (float interval) noexcept
-{
-    return std::round (intervalSteps * interval) - intervalCentre;
-}
-
 double fineSemitones (double fine) noexcept
 {
     return (fine - 0.5) * fineRange;

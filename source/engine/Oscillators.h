@@ -12,16 +12,12 @@
 
 inline constexpr double smallestIncrement = 0.000001;
 inline constexpr double largestIncrement = 0.21;
-inline constexpr float intervalSteps = 48.0f;      // INTERVAL spans -24 to +24 semitones
-inline constexpr float intervalCentre = 24.0f;
 inline constexpr double fineRange = 0.8;           // FINE spans plus and minus 40 cents
 inline constexpr double pulseWidthFloor = 0.23;
 inline constexpr double pulseWidthRange = 0.54;
 inline constexpr double fmDepth = 3.0;             // deviation at FM 1, in base frequencies
 inline constexpr double subRatio = 0.5;            // the sub oscillator runs an octave down
 
-// Oscillator B's offset in whole semitones, from -24 to +24.
-float intervalSemitones (float interval) noexcept;
 // Oscillator B's detune in semitones.
 double fineSemitones (double fine) noexcept;
 // Oscillator B's frequency over the base frequency.

@@ -65,20 +65,20 @@ namespace
 
 std::string parameterId (int index)
 {
-    std::string id ("r");
+    std::string id (1, parameterIdPrefix);
     id += std::to_string (index);
     return id;
 }
 
-std::string parameterName (int index, bool english)
+std::string parameterName (int index, Language language)
 {
-    const int language = languageIndex (english);
+    const int row = languageIndex (language);
 
     if (! isMatrixIndex (index))
-        return knobTable[index].label[language];
+        return knobTable[index].label[row];
 
     const int cell = index - firstMatrixIndex;
-    return std::string (sourceWords[cell / matrixSide]) + " > " + destinationWords[language][cell % matrixSide];
+    return std::string (sourceWords[cell / matrixSide]) + " > " + destinationWords[row][cell % matrixSide];
 }
 
 Patch defaultPatch() noexcept

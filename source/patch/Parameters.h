@@ -27,10 +27,11 @@ constexpr float parameterMinimum (int index) noexcept { return isMatrixIndex (in
 constexpr float parameterMaximum (int) noexcept { return 1.0f; }
 
 // The host identifier: "r" and the decimal index.
+inline constexpr char parameterIdPrefix = 'r';
 std::string parameterId (int index);
 
 // The display name in UTF-8: the knob label, or "source > destination" for a depth.
-std::string parameterName (int index, bool english);
+std::string parameterName (int index, Language language);
 
 // The defaults of every parameter; the same values as factory program 0.
 Patch defaultPatch() noexcept;

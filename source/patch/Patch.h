@@ -5,6 +5,7 @@
 // This header is shared with the engine and must stay free of JUCE.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 inline constexpr int knobCount = 32;
@@ -34,6 +35,22 @@ namespace knob
         attack, decay, sustain, release, envTime, pulse, lfoA, lfoB,
         drift, time, echoFb, echoMix, width, level, x, y
     };
+}
+
+// The INTERVAL knob tunes oscillator B in whole semitones: [0, 1] spans -24 to +24 in 48 steps.
+inline constexpr float intervalSteps = 48.0f;
+inline constexpr float intervalCentre = 24.0f;
+
+// Oscillator B's offset in whole semitones for an INTERVAL value.
+inline float intervalSemitones (float interval) noexcept
+{
+    return std::round (intervalSteps * interval) - intervalCentre;
+}
+
+// The INTERVAL value of a whole semitone offset.
+constexpr float intervalValue (float semitones) noexcept
+{
+    return (semitones + intervalCentre) / intervalSteps;
 }
 
 // Matrix rows, in order.

@@ -4,6 +4,7 @@
 // from them, 16 categories of 16 variations each. The bank holds no state; every program
 // is rebuilt on each request. Free of JUCE.
 
+#include "Language.h"
 #include "Patch.h"
 
 #include <string>
@@ -25,7 +26,7 @@ namespace ProgramBank
     std::string programName (int index);
 
     // The title of a menu group in UTF-8; group 0 to groupCount - 1.
-    std::string groupTitle (int group, bool english);
+    std::string groupTitle (int group, Language language);
 
     // The first program of a menu group and how many programs it holds.
     int groupFirstProgram (int group) noexcept;

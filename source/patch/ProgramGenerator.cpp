@@ -20,8 +20,6 @@ namespace ProgramBank
 
         // Semitone offset of each variation, spread over the INTERVAL knob's four octaves.
         constexpr int semitoneOffsets[variationCount] = { 0, 7, -12, 12, 19, 24, -5, 2, 0, -7, 12, 5, 7, 17, 0, -12 };
-        constexpr float intervalCentre = 24.0f;
-        constexpr float intervalSpan = 48.0f;
 
         // LFO B rates come in steps of an eighth of the knob.
         constexpr float lfoBStep = 0.125f;
@@ -102,8 +100,8 @@ namespace ProgramBank
                 case Rule::linear: return static_cast<float> (term.scale * static_cast<double> (valueOf (term.variable, x)) + term.offset);
                 case Rule::oddEven: return term.choices[x.v % 2 == 1 ? 0u : 1u];
                 case Rule::byColumn: return term.choices[static_cast<std::size_t> (x.e)];
-                case Rule::semitones: return (static_cast<float> (x.s) + intervalCentre) / intervalSpan;
-                case Rule::semitoneSpread: return (intervalCentre + static_cast<float> (std::abs (x.s))) / intervalSpan;
+                case Rule::semitones: return intervalValue (static_cast<float> (x.s));
+                case Rule::semitoneSpread: return intervalValue (static_cast<float> (std::abs (x.s)));
                 case Rule::lfoBCycle: return (static_cast<float> (x.v % lfoBCycleLength) + lfoBCycleStart) * lfoBStep;
                 case Rule::lfoBColumn: return (static_cast<float> (x.e) + lfoBColumnStart) * lfoBStep;
             }

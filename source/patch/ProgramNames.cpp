@@ -60,8 +60,8 @@ namespace ProgramBank
         return number + numberGap + categoryWords[n / variationCount] + wordSeparator + variationWords[n % variationCount];
     }
 
-    std::string groupTitle (int group, bool english)
+    std::string groupTitle (int group, Language language)
     {
-        return groupTitles[languageIndex (english)][group];
+        return groupTitles[languageIndex (language)][group];
     }
 }

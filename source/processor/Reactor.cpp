@@ -10,7 +10,7 @@ namespace
     {
         return std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
-            juce::String::fromUTF8 (parameterName (index, false).c_str()),
+            juce::String::fromUTF8 (parameterName (index, Language::swedish).c_str()),
             juce::NormalisableRange<float> (parameterMinimum (index), parameterMaximum (index)),
             defaultValue);
     }

@@ -37,7 +37,7 @@ TEST_F (HostedPlugin, ShowsNinetySixSwedishParametersFirst)
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (list[i]);
         ASSERT_NE (hosted, nullptr) << i;
-        EXPECT_EQ (hosted->getName (100), juce::String::fromUTF8 (parameterName (i, false).c_str())) << i;
+        EXPECT_EQ (hosted->getName (100), juce::String::fromUTF8 (parameterName (i, Language::swedish).c_str())) << i;
     }
 
     // Whatever follows ours is the wrapper's own: the bypass and the hidden MIDI controllers.

@@ -18,8 +18,8 @@ namespace
     TEST_P (ParameterNames, InBothLanguages)
     {
         const auto& c = GetParam();
-        EXPECT_EQ (parameterName (c.index, false), c.swedish);
-        EXPECT_EQ (parameterName (c.index, true), c.english);
+        EXPECT_EQ (parameterName (c.index, Language::swedish), c.swedish);
+        EXPECT_EQ (parameterName (c.index, Language::english), c.english);
     }
 
     INSTANTIATE_TEST_SUITE_P (KnobsAndCells, ParameterNames,
@@ -56,7 +56,7 @@ namespace
     TEST_P (DefaultValues, MatchTheTable)
     {
         const auto& c = GetParam();
-        EXPECT_EQ (defaultPatch()[c.index], c.value) << parameterName (c.index, true);
+        EXPECT_EQ (defaultPatch()[c.index], c.value) << parameterName (c.index, Language::english);
     }
 
     INSTANTIATE_TEST_SUITE_P (Knobs, DefaultValues,

@@ -42,8 +42,8 @@ namespace
     TEST_P (GroupTitles, InBothLanguages)
     {
         const auto& c = GetParam();
-        EXPECT_EQ (ProgramBank::groupTitle (c.group, false), c.swedish);
-        EXPECT_EQ (ProgramBank::groupTitle (c.group, true), c.english);
+        EXPECT_EQ (ProgramBank::groupTitle (c.group, Language::swedish), c.swedish);
+        EXPECT_EQ (ProgramBank::groupTitle (c.group, Language::english), c.english);
     }
 
     INSTANTIATE_TEST_SUITE_P (EveryGroup, GroupTitles,

@@ -58,7 +58,7 @@ namespace
 
         for (int i = 0; i < parameterCount; ++i)
             EXPECT_EQ (std::bit_cast<std::uint32_t> (made[i]), std::bit_cast<std::uint32_t> (wanted[i]))
-                << parameterName (i, true) << " (" << i << "): made " << hexFloat (made[i])
+                << parameterName (i, Language::english) << " (" << i << "): made " << hexFloat (made[i])
                 << ", wanted " << hexFloat (wanted[i]);
     }
 
@@ -129,9 +129,9 @@ namespace
 
             for (int i = 0; i < parameterCount; ++i)
             {
-                EXPECT_TRUE (std::isfinite (patch[i])) << "program " << program << ", " << parameterName (i, true);
-                EXPECT_GE (patch[i], parameterMinimum (i)) << "program " << program << ", " << parameterName (i, true);
-                EXPECT_LE (patch[i], parameterMaximum (i)) << "program " << program << ", " << parameterName (i, true);
+                EXPECT_TRUE (std::isfinite (patch[i])) << "program " << program << ", " << parameterName (i, Language::english);
+                EXPECT_GE (patch[i], parameterMinimum (i)) << "program " << program << ", " << parameterName (i, Language::english);
+                EXPECT_LE (patch[i], parameterMaximum (i)) << "program " << program << ", " << parameterName (i, Language::english);
             }
         }
     }

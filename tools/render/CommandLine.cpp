@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "NumberText.h"
+#include "Parameters.h"
 #include "ProgramBank.h"
 #include "RenderLimits.h"
 
@@ -11,7 +12,6 @@ namespace
     const std::string optionPrefix = "--";
     const std::string endOfOptions = "--";
     constexpr char valueSeparator = '=';
-    constexpr char parameterIdPrefix = 'r';
 
     // Programs are typed by the number that starts their name, one more than the bank index.
     constexpr int firstProgramNumber = 1;
