@@ -3,14 +3,14 @@
 // moves, and a note released long ago whose echo is dying away, which must cost no more than
 // a sounding one (denormals are flushed, as the processor does for every block).
 
-#include "BenchPatches.h"
+#include "BenchMeasure.h"
 #include "Engine.h"
+#include "HeavyPatches.h"
 #include "Parameters.h"
 #include "Patch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <xmmintrin.h>
 
 namespace
@@ -43,18 +43,10 @@ namespace
             benchmark::DoNotOptimize (engine.renderFrame());
     }
 
-    // Times the loop itself so that the counters read as plain numbers.
     template <typename Body>
     void measure (benchmark::State& state, Body&& body)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state)
-            body();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-        const auto frames = static_cast<double> (state.iterations());
-        state.counters["ns_per_frame"] = elapsed.count() * 1e9 / frames;
-        state.counters["realtime_x"] = frames / benchRate / elapsed.count();
+        measureFrames (state, 1.0, body);
     }
 
     void holding (benchmark::State& state, const Patch& patch)

@@ -1,10 +1,10 @@
-#include "BenchPatches.h"
+#include "BenchMeasure.h"
+#include "HeavyPatches.h"
 #include "Reactor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <chrono>
 
 // The audio callback as a host calls it: 48 kHz, blocks of 512, a held note, for program 0,
 // the heavy patch and the heaviest, and for a note released long ago whose echo dies away.
@@ -45,17 +45,9 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    // Times the loop itself so that the counters read as plain numbers.
     void measure (benchmark::State& state, Instrument& instrument)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state)
-            instrument.process();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-
-        const auto frames = static_cast<double> (state.iterations()) * benchBlock;
-        state.counters["ns_per_frame"] = elapsed.count() * 1e9 / frames;
-        state.counters["realtime_x"] = frames / benchRate / elapsed.count();
+        measureFrames (state, benchBlock, [&] { instrument.process(); });
     }
 
     void holding (benchmark::State& state, const Patch& patch)

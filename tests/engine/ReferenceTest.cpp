@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "EngineFixture.h"
+#include "HeavyPatches.h"
 #include "Parameters.h"
 #include "ReferenceVoice.h"
 
@@ -15,20 +16,12 @@
 
 namespace
 {
+    // The heavy patch with a fast LFO B and a little pitch modulation from two rows.
     Patch everyRowPatch()
     {
-        Patch p = defaultPatch();
-        p[knob::fm] = 0.6f;
-        p[knob::ring] = 0.4f;
-        p[knob::fold] = 0.5f;
-        p[knob::feedback] = 0.7f;
-        p[knob::res] = 0.9f;
-        p[knob::echoFb] = 0.8f;
-        p[knob::echoMix] = 0.5f;
+        Patch p = heavyPatch();
         p[knob::lfoB] = 0.9f;
-        p[matrixIndex (source::sampleHold, destination::fold)] = 0.25f;
         p[matrixIndex (source::sampleHold, destination::pitch)] = 0.02f;
-        p[matrixIndex (source::env, destination::fm)] = 0.3f;
         p[matrixIndex (source::lfoA, destination::pitch)] = 0.01f;
         return p;
     }

@@ -1,11 +1,9 @@
 #pragma once
 
-// The patches the benchmarks time, shared by the engine's and the audio callback's.
+// Demanding patches, shared by the benchmarks and the engine's tests.
 
 #include "Parameters.h"
 #include "Patch.h"
-
-inline constexpr double benchRate = 48000.0;
 
 // The default with FM, RING, FOLD, FEEDBACK, high RES and a strong ECHO, and a depth in every
 // row of the matrix (the default leaves the S & H row empty).
