@@ -4,6 +4,7 @@
 // It owns the engine, the 96 parameters (through the base class), the note bookkeeping of
 // the audio callback and the few values it shares with the editor.
 
+#include "EditorWidth.h"
 #include "Engine.h"
 #include "HeldNotes.h"
 #include "Patch.h"
@@ -19,9 +20,9 @@ class Reactor : public juce::AudioProcessor
 public:
     static constexpr int scopeRingSize = 256;
     static constexpr int scopeDecimation = 4; // every fourth left sample goes to the scope
-    static constexpr int minimumEditorWidth = 795;
-    static constexpr int defaultEditorWidth = 1060;
-    static constexpr int maximumEditorWidth = 2120;
+    static constexpr int minimumEditorWidth = ::minimumEditorWidth;
+    static constexpr int defaultEditorWidth = ::defaultEditorWidth;
+    static constexpr int maximumEditorWidth = ::maximumEditorWidth;
     static constexpr double minimumTempo = 10.0;
     static constexpr double maximumTempo = 500.0;
     static constexpr double tailSeconds = 140.0;

@@ -1,56 +1,42 @@
 #include "Reactor.h"
 
 #include "ParameterWriting.h"
-#include "ProgramBank.h"
 #include "SavedState.h"
-
-#include <cmath>
 
 // The state hosts keep in their projects. Either call may come on any thread while audio
 // runs: the shared fields are atomics and the values go through the parameters.
 
-static_assert (SavedState::olderSize == SavedState::valuesOffset + parameterCount * SavedState::fieldSize);
-
 void Reactor::getStateInformation (juce::MemoryBlock& destination)
 {
-    juce::MemoryOutputStream out (destination, false);
-    out.writeInt (SavedState::currentVersion);
-    out.writeInt (currentProgram.load());
+    SavedState::Fields fields;
+    fields.program = currentProgram.load();
+    fields.values = currentPatch();
+    fields.english = english.load() ? 1 : 0;
+    fields.editorWidth = editorWidth.load();
 
-    for (auto* parameter : params)
-        out.writeFloat (parameter->get());
-
-    out.writeInt (english.load() ? 1 : 0);
-    out.writeInt (editorWidth.load());
+    const auto record = SavedState::encode (fields);
+    destination.replaceAll (record.data(), record.size());
 }
 
 void Reactor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || (sizeInBytes != SavedState::olderSize && sizeInBytes != SavedState::currentSize))
+    if (sizeInBytes < 0)
         return;
 
-    juce::MemoryInputStream in (data, static_cast<std::size_t> (sizeInBytes), false);
-    const int version = in.readInt();
-    const bool isCurrent = version == SavedState::currentVersion && sizeInBytes == SavedState::currentSize;
-    const bool isOlder = version == SavedState::olderVersion && sizeInBytes == SavedState::olderSize;
+    const auto restored = SavedState::decode (data, static_cast<std::size_t> (sizeInBytes));
 
-    if (! isCurrent && ! isOlder)
+    if (! restored.has_value())
         return;
 
-    const int lastProgram = isCurrent ? ProgramBank::programCount - 1 : SavedState::lastOlderProgram;
-    currentProgram.store (juce::jlimit (0, lastProgram, in.readInt()));
+    currentProgram.store (restored->program);
 
-    for (auto* parameter : params)
-    {
-        const float value = in.readFloat();
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (const auto value = restored->values[i])
+            writePlainValue (*params[i], *value);
 
-        if (std::isfinite (value))
-            writePlainValue (*parameter, value);
-    }
+    if (restored->english.has_value())
+        english.store (*restored->english);
 
-    if (isCurrent)
-    {
-        english.store (in.readInt() != 0);
-        editorWidth.store (juce::jlimit (minimumEditorWidth, maximumEditorWidth, in.readInt()));
-    }
+    if (restored->editorWidth.has_value())
+        editorWidth.store (*restored->editorWidth);
 }

@@ -2,7 +2,7 @@
 #include "HostedPlugin.h"
 #include "Parameters.h"
 
-#include "../../source/processor/SavedState.h"
+#include "../common/RecordBlock.h"
 
 #include <bit>
 #include <cmath>
@@ -79,30 +79,8 @@ namespace
 
     std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
 
-    // A record field by field, little-endian.
-    struct Record
-    {
-        std::int32_t version = SavedState::currentVersion;
-        std::int32_t program = 0;
-        Patch values = defaultPatch();
-        std::int32_t english = 0;
-        std::int32_t width = 1060;
-
-        juce::MemoryBlock bytes() const
-        {
-            juce::MemoryOutputStream out;
-            out.writeInt (version);
-            out.writeInt (program);
-            for (float v : values.values)
-                out.writeFloat (v);
-            if (version != SavedState::olderVersion)
-            {
-                out.writeInt (english);
-                out.writeInt (width);
-            }
-            return out.getMemoryBlock();
-        }
-    };
+    // A record field by field, little-endian, as the instrument's codec writes it.
+    using Record = SavedState::Fields;
 
     // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
     Patch exactPatch()
@@ -133,7 +111,7 @@ TEST_F (HostedState, OurRecordLeadsTheComponentState)
     ASSERT_GE (component.getSize(), recordSize);
 
     const juce::MemoryBlock record (component.getData(), recordSize);
-    EXPECT_EQ (record, Record().bytes());
+    EXPECT_EQ (record, recordBlock (Record()));
 }
 
 TEST_F (HostedState, ValuesSetThroughTheHostRestoreAnotherInstance)
@@ -210,7 +188,7 @@ namespace
         r.program = 201;
         r.values = exactPatch();
         r.english = 1;
-        r.width = 1234;
+        r.editorWidth = 1234;
         return r;
     }
 }
@@ -218,10 +196,10 @@ namespace
 TEST_P (HostedRecords, SaveWhatTheyRestored)
 {
     const auto& c = GetParam();
-    restore (*plugin, hostStateFor (c.given().bytes()));
+    restore (*plugin, hostStateFor (recordBlock (c.given())));
 
     const auto expected = c.expected();
-    EXPECT_EQ (recordOf (*plugin), expected.bytes());
+    EXPECT_EQ (recordOf (*plugin), recordBlock (expected));
 
     for (int i = 0; i < parameterCount; ++i)
     {
@@ -245,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P (Reactor, HostedRecords, ::testing::Values (
             auto r = everyFieldSet();
             r.program = 5;
             r.english = 0;
-            r.width = 1060;
+            r.editorWidth = 1060;
             return r;
         } },
     HostedRecord { "unknown_version",
@@ -265,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P (Reactor, HostedRecords, ::testing::Values (
             r.values[matrixIndex (source::env, destination::cut)] = -3.0f;
             r.values[knob::res] = std::numeric_limits<float>::quiet_NaN();
             r.english = 7;
-            r.width = 5000;
+            r.editorWidth = 5000;
             return r;
         },
         []
@@ -276,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P (Reactor, HostedRecords, ::testing::Values (
             r.values[matrixIndex (source::env, destination::cut)] = -1.0f;
             r.values[knob::res] = defaultPatch()[knob::res];
             r.english = 1;
-            r.width = 2120;
+            r.editorWidth = 2120;
             return r;
         } }),
     CaseName());

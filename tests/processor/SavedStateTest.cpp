@@ -2,6 +2,7 @@
 #include "ProgramBank.h"
 #include "CaseName.h"
 #include "ReactorFixture.h"
+#include "RecordBlock.h"
 #include "SavedState.h"
 
 #include <cmath>
@@ -28,34 +29,16 @@ namespace
         return f;
     }
 
-    // Builds a record field by field, little-endian.
-    class Record
+    // A record of the current version holding these values.
+    SavedState::Fields fieldsWith (std::int32_t program, const Patch& values, std::int32_t english, std::int32_t width)
     {
-    public:
-        Record& integer (std::int32_t v)
-        {
-            out.writeInt (v);
-            return *this;
-        }
-
-        Record& real (float v)
-        {
-            out.writeFloat (v);
-            return *this;
-        }
-
-        Record& values (const Patch& patch)
-        {
-            for (float v : patch.values)
-                real (v);
-            return *this;
-        }
-
-        juce::MemoryBlock block() const { return out.getMemoryBlock(); }
-
-    private:
-        juce::MemoryOutputStream out;
-    };
+        SavedState::Fields fields;
+        fields.program = program;
+        fields.values = values;
+        fields.english = english;
+        fields.editorWidth = width;
+        return fields;
+    }
 
     Patch distinctPatch()
     {
@@ -153,7 +136,11 @@ TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
     Patch values = defaultPatch();
     values[knob::cutoff] = 0.875f;
 
-    restore (Record().integer (1).integer (12).values (values).block());
+    SavedState::Fields fields;
+    fields.version = SavedState::olderVersion;
+    fields.program = 12;
+    fields.values = values;
+    restore (recordBlock (fields));
 
     EXPECT_EQ (reactor.currentProgram.load(), 7);
     EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.875f);
@@ -166,8 +153,9 @@ TEST_P (IgnoredRecords, ChangeNothing)
     const auto& c = GetParam();
     Patch values;
     values.values.fill (0.25f);
-    auto block = Record().integer (c.version).integer (100).values (values).integer (1).integer (1000).block();
-    block.setSize (static_cast<std::size_t> (c.size), true);
+    auto fields = fieldsWith (100, values, 1, 1000);
+    fields.version = c.version;
+    const auto block = recordBlock (fields, c.size);
 
     juce::MemoryBlock before;
     reactor.getStateInformation (before);
@@ -197,7 +185,7 @@ TEST_F (SavedStateTest, NonFiniteValuesAreSkippedOneByOne)
     values[knob::cutoff] = std::numeric_limits<float>::quiet_NaN();
     values[knob::res] = -std::numeric_limits<float>::infinity();
 
-    restore (Record().integer (2).integer (3).values (values).integer (0).integer (1060).block());
+    restore (recordBlock (fieldsWith (3, values, 0, 1060)));
 
     EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.33f);
     EXPECT_EQ (reactor.params[knob::res]->get(), 0.44f);
@@ -212,14 +200,14 @@ TEST_F (SavedStateTest, OutOfRangeFieldsAreLimited)
     values[knob::drive] = 1.25f;
     values[matrixIndex (source::env, destination::cut)] = -3.0f;
 
-    restore (Record().integer (2).integer (-3).values (values).integer (7).integer (500).block());
+    restore (recordBlock (fieldsWith (-3, values, 7, 500)));
     EXPECT_EQ (reactor.currentProgram.load(), 0);
     EXPECT_EQ (reactor.params[knob::drive]->get(), 1.0f);
     EXPECT_EQ (reactor.params[matrixIndex (source::env, destination::cut)]->get(), -1.0f);
     EXPECT_TRUE (reactor.english.load());
     EXPECT_EQ (reactor.editorWidth.load(), 795);
 
-    restore (Record().integer (2).integer (5000).values (values).integer (0).integer (5000).block());
+    restore (recordBlock (fieldsWith (5000, values, 0, 5000)));
     EXPECT_EQ (reactor.currentProgram.load(), ProgramBank::programCount - 1);
     EXPECT_FALSE (reactor.english.load());
     EXPECT_EQ (reactor.editorWidth.load(), 2120);
@@ -230,7 +218,7 @@ TEST_F (SavedStateTest, ARestoreIsSmoothedNotAResetOfTheEngine)
     reactor.prepareToPlay (48000.0, 64);
     Patch values = defaultPatch();
     values[knob::cutoff] = 1.0f;
-    restore (Record().integer (2).integer (0).values (values).integer (0).integer (1060).block());
+    restore (recordBlock (fieldsWith (0, values, 0, 1060)));
 
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;

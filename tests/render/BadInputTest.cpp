@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "RecordBlock.h"
 #include "RenderFixture.h"
 
 // Input the tool refuses: each gets its message on standard error and its exit status, and
@@ -40,13 +41,10 @@ namespace
             const juce::MemoryBlock shortRecord (10, true);
             ASSERT_TRUE (scratch.file ("short.state").replaceWithData (shortRecord.getData(), shortRecord.getSize()));
 
-            juce::MemoryOutputStream wrongVersion;
-            wrongVersion.writeInt (1); // a 400-byte record must be version 2
-
-            while (wrongVersion.getDataSize() < 400)
-                wrongVersion.writeInt (0);
-
-            ASSERT_TRUE (scratch.file ("version.state").replaceWithData (wrongVersion.getData(), wrongVersion.getDataSize()));
+            SavedState::Fields olderFields;
+            olderFields.version = SavedState::olderVersion; // a 400-byte record must be version 2
+            const auto wrongVersion = recordBlock (olderFields, SavedState::currentSize);
+            ASSERT_TRUE (scratch.file ("version.state").replaceWithData (wrongVersion.getData(), wrongVersion.getSize()));
             before = scratch.names();
         }
 

@@ -1,7 +1,7 @@
 #include "CaseName.h"
 #include "ProgramBank.h"
 #include "RenderFixture.h"
-#include "SavedState.h"
+#include "RecordBlock.h"
 
 #include <limits>
 
@@ -10,23 +10,14 @@
 
 namespace
 {
-    constexpr int englishOff = 0;
-    constexpr int anyWidth = 1060;
-
     // A saved-state record holding the given values, as a host writes it.
     void writeState (const juce::File& file, const Patch& values, int program = 0)
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (SavedState::currentVersion);
-        out.writeInt (program);
-
-        for (float v : values.values)
-            out.writeFloat (v);
-
-        out.writeInt (englishOff);
-        out.writeInt (anyWidth);
-        ASSERT_EQ (static_cast<int> (out.getDataSize()), SavedState::currentSize);
-        ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+        SavedState::Fields fields;
+        fields.program = program;
+        fields.values = values;
+        const auto record = recordBlock (fields);
+        ASSERT_TRUE (file.replaceWithData (record.getData(), record.getSize()));
     }
 
     // The third program: its values differ from the defaults in many places.

@@ -23,17 +23,14 @@ namespace
 
     juce::MemoryBlock record (std::int32_t version, std::int32_t program, float knob, float depth, std::int32_t english, std::int32_t width)
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (version);
-        out.writeInt (program);
+        SavedState::Fields fields;
+        fields.version = version;
+        fields.program = program;
         for (int i = 0; i < parameterCount; ++i)
-            out.writeFloat (isMatrixIndex (i) ? depth : knob);
-        if (version == SavedState::currentVersion)
-        {
-            out.writeInt (english);
-            out.writeInt (width);
-        }
-        return out.getMemoryBlock();
+            fields.values[i] = isMatrixIndex (i) ? depth : knob;
+        fields.english = english;
+        fields.editorWidth = width;
+        return recordBlock (fields);
     }
 
     void restore (Reactor& reactor, const juce::MemoryBlock& block)
@@ -153,16 +150,16 @@ TEST (StateUnderLoad, SavesRestoresAndParameterWritesWhileBlocksRun)
     // Whatever order the calls came in, the state left is a whole, valid record.
     const auto left = expected::stateOf (reactor);
     ASSERT_EQ (left.getSize(), static_cast<std::size_t> (SavedState::currentSize));
-    const auto* bytes = static_cast<const std::uint8_t*> (left.getData());
-    EXPECT_EQ (expected::intAt (bytes, 0), SavedState::currentVersion);
-    EXPECT_GE (expected::intAt (bytes, SavedState::fieldSize), 0);
-    EXPECT_LT (expected::intAt (bytes, SavedState::fieldSize), ProgramBank::programCount);
+    const auto fields = expected::fieldsOf (left);
+    ASSERT_TRUE (fields.has_value());
+    EXPECT_EQ (fields->version, SavedState::currentVersion);
+    EXPECT_GE (fields->program, 0);
+    EXPECT_LT (fields->program, ProgramBank::programCount);
     for (int i = 0; i < parameterCount; ++i)
     {
-        const float value = expected::floatAt (bytes, expected::valueOffset (i));
-        EXPECT_GE (value, parameterMinimum (i)) << i;
-        EXPECT_LE (value, parameterMaximum (i)) << i;
+        EXPECT_GE (fields->values[i], parameterMinimum (i)) << i;
+        EXPECT_LE (fields->values[i], parameterMaximum (i)) << i;
     }
-    EXPECT_GE (expected::intAt (bytes, expected::widthOffset), Reactor::minimumEditorWidth);
-    EXPECT_LE (expected::intAt (bytes, expected::widthOffset), Reactor::maximumEditorWidth);
+    EXPECT_GE (fields->editorWidth, Reactor::minimumEditorWidth);
+    EXPECT_LE (fields->editorWidth, Reactor::maximumEditorWidth);
 }

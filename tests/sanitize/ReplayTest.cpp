@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -53,13 +54,6 @@ namespace
 
     void appendInt (Bytes& bytes, std::int32_t value) { appendWord (bytes, static_cast<std::uint32_t> (value)); }
 
-    void appendFloat (Bytes& bytes, float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        appendWord (bytes, bits);
-    }
-
     // Floats a record may hold that are worth a look: not finite, at the ends of the
     // ranges and just outside them, denormal, negative zero.
     float specialValue (Random& random)
@@ -84,20 +78,24 @@ namespace
 
     Bytes plausibleRecord (Random& random, int version)
     {
-        Bytes bytes;
-        appendInt (bytes, version);
-        appendInt (bytes, randomInt (random, -20, ProgramBank::programCount + 20));
+        SavedState::Fields fields;
+        fields.version = version;
+        fields.program = randomInt (random, -20, ProgramBank::programCount + 20);
         for (int i = 0; i < parameterCount; ++i)
-            appendFloat (bytes, plausibleValue (random));
+            fields.values[i] = plausibleValue (random);
 
-        if (version == SavedState::currentVersion)
+        const bool current = version == SavedState::currentVersion;
+
+        if (current)
         {
             const std::array<std::int32_t, 5> languages { 0, 1, -1, 7, INT_MIN };
-            appendInt (bytes, languages[static_cast<std::size_t> (randomInt (random, 0, 4))]);
-            appendInt (bytes, randomInt (random, 0, 3 * Reactor::maximumEditorWidth));
+            fields.english = languages[static_cast<std::size_t> (randomInt (random, 0, 4))];
+            fields.editorWidth = randomInt (random, 0, 3 * Reactor::maximumEditorWidth);
         }
 
-        return bytes;
+        const auto record = SavedState::encode (fields);
+        const auto size = current ? SavedState::currentSize : SavedState::olderSize;
+        return Bytes (record.begin(), record.begin() + size);
     }
 
     // A version field and then nothing but random words.
@@ -154,21 +152,37 @@ namespace
         return bytes;
     }
 
+    // The first field in which two saved states differ, by name.
+    std::string firstDifference (const SavedState::Fields& got, const SavedState::Fields& wanted)
+    {
+        const auto pair = [] (const std::string& name, auto a, auto b)
+        { return name + " " + std::to_string (a) + " instead of " + std::to_string (b); };
+
+        if (got.version != wanted.version)
+            return pair ("version", got.version, wanted.version);
+        if (got.program != wanted.program)
+            return pair ("program", got.program, wanted.program);
+        for (int i = 0; i < parameterCount; ++i)
+            if (std::bit_cast<std::uint32_t> (got.values[i]) != std::bit_cast<std::uint32_t> (wanted.values[i]))
+                return pair ("value " + std::to_string (i), got.values[i], wanted.values[i]);
+        if (got.english != wanted.english)
+            return pair ("english", got.english, wanted.english);
+        return pair ("editor width", got.editorWidth, wanted.editorWidth);
+    }
+
     std::string describe (const Bytes& record, const juce::MemoryBlock& got, const juce::MemoryBlock& wanted)
     {
         std::string text = "a record of " + std::to_string (record.size()) + " bytes";
-        if (record.size() >= static_cast<std::size_t> (SavedState::fieldSize))
-            text += ", version " + std::to_string (expected::intAt (record.data(), 0));
+        if (const auto fields = expected::fieldsOf (record.data(), static_cast<int> (record.size())))
+            text += ", version " + std::to_string (fields->version);
 
-        if (got.getSize() != wanted.getSize())
+        const auto gotFields = expected::fieldsOf (got);
+        const auto wantedFields = expected::fieldsOf (wanted);
+
+        if (got.getSize() != wanted.getSize() || ! gotFields.has_value() || ! wantedFields.has_value())
             return text + ": the state has " + std::to_string (got.getSize()) + " bytes, not " + std::to_string (wanted.getSize());
 
-        const auto* a = static_cast<const std::uint8_t*> (got.getData());
-        const auto* b = static_cast<const std::uint8_t*> (wanted.getData());
-        const auto first = std::mismatch (a, a + got.getSize(), b).first - a;
-        const int field = static_cast<int> (first) / SavedState::fieldSize * SavedState::fieldSize;
-        return text + ": the state differs in the field at offset " + std::to_string (field) + ", word "
-             + std::to_string (expected::wordAt (a, field)) + " instead of " + std::to_string (expected::wordAt (b, field));
+        return text + ": the state differs in its " + firstDifference (*gotFields, *wantedFields);
     }
 
     class Replay : public ::testing::Test

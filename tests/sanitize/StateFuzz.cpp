@@ -1,41 +1,91 @@
-#include "ExpectedState.h"
+#include "EditorWidth.h"
+#include "Parameters.h"
+#include "ProgramBank.h"
+#include "SavedState.h"
 
-#include <juce_events/juce_events.h>
-
-#include <climits>
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-// libFuzzer's entry: every input is a record a host hands to setStateInformation. One
-// instance takes them all, one after another, as a long-lived plug-in would. Besides the
-// sanitizers' own checks, the saved state after each restore must be the one the input
-// describes (unchanged for anything that is not a valid record); if not, the run stops here.
+// libFuzzer's entry: every input is a record a host may hand to the instrument, read by the
+// state decoder alone. Besides the sanitizers' own checks: a record restores something exactly
+// when its size and version agree; what it restores lies within every field's range, each
+// value being the one stored, limited, or absent when the stored one is not finite; and the
+// restored fields, written and read again, restore the same. If not, the run stops here.
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
 {
-    struct Instance
+    bool sameValue (float a, float b)
     {
-        juce::ScopedJuceInitialiser_GUI juce;
-        Reactor reactor;
-    };
+        return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b);
+    }
+
+    bool restoresWhatItHolds (const SavedState::Fields& stored, const SavedState::Restored& restored, bool current)
+    {
+        const int lastProgram = current ? ProgramBank::programCount - 1 : SavedState::lastOlderProgram;
+
+        if (restored.program != std::clamp (stored.program, 0, lastProgram))
+            return false;
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            const auto& value = restored.values[static_cast<std::size_t> (i)];
+
+            if (value.has_value() != std::isfinite (stored.values[i]))
+                return false;
+
+            if (value.has_value() && ! sameValue (*value, std::clamp (stored.values[i], parameterMinimum (i), parameterMaximum (i))))
+                return false;
+        }
+
+        if (! current)
+            return ! restored.english.has_value() && ! restored.editorWidth.has_value();
+
+        return restored.english == (stored.english != 0)
+            && restored.editorWidth == std::clamp (stored.editorWidth, minimumEditorWidth, maximumEditorWidth);
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static Instance instance;
-    auto& reactor = instance.reactor;
+    const auto stored = SavedState::read (data, size);
+    const auto restored = SavedState::decode (data, size);
 
-    if (size > static_cast<std::size_t> (INT_MAX))
-        return -1; // not an input a host can pass
+    const bool current = stored.has_value() && size == SavedState::currentSize && stored->version == SavedState::currentVersion;
+    const bool older = stored.has_value() && size == SavedState::olderSize && stored->version == SavedState::olderVersion;
 
-    const auto sizeInBytes = static_cast<int> (size);
-    const auto before = expected::stateOf (reactor);
-    reactor.setStateInformation (data, sizeInBytes);
-
-    if (expected::stateOf (reactor) != expected::stateAfter (before, data, sizeInBytes, reactor))
+    if (restored.has_value() != (current || older))
         __builtin_trap();
+
+    if (! restored.has_value())
+        return 0;
+
+    if (! restoresWhatItHolds (*stored, *restored, current))
+        __builtin_trap();
+
+    // What was restored, written as a current record, restores itself.
+    SavedState::Fields again;
+    again.program = restored->program;
+    for (int i = 0; i < parameterCount; ++i)
+        if (const auto& value = restored->values[static_cast<std::size_t> (i)])
+            again.values[i] = *value;
+    again.english = restored->english.value_or (false) ? 1 : 0;
+    again.editorWidth = restored->editorWidth.value_or (again.editorWidth);
+
+    const auto record = SavedState::encode (again);
+    const auto reread = SavedState::decode (record.data(), record.size());
+
+    if (! reread.has_value() || reread->program != again.program || reread->english != (again.english != 0)
+        || reread->editorWidth != again.editorWidth)
+        __builtin_trap();
+
+    for (int i = 0; i < parameterCount; ++i)
+        if (! reread->values[static_cast<std::size_t> (i)].has_value() || ! sameValue (*reread->values[static_cast<std::size_t> (i)], again.values[i]))
+            __builtin_trap();
 
     return 0;
 }
