@@ -200,6 +200,8 @@ namespace
         double pan;
         double left;
         double right;
+
+        friend void PrintTo (const PanCase& c, std::ostream* os) { *os << "width " << c.width << ", pan " << c.pan; }
     };
 
     class PanGainEnds : public ::testing::TestWithParam<PanCase> {};
