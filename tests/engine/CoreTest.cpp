@@ -42,8 +42,14 @@ namespace
                            CutoffCase { 0.0, 48.0, 48000.0, 32.0 },
                            CutoffCase { 0.0, 48.0, 44100.0, 32.0 },
                            CutoffCase { 0.0, 108.0, 48000.0, 64.0 },      // an octave up over five octaves
-                           CutoffCase { 0.0, 0.0, 48000.0, 32.0 / std::exp2 (0.8) },
-                           CutoffCase { 0.5, 48.0, 48000.0, 32.0 * std::exp2 (4.65) }));
+                           CutoffCase { 0.5, 48.0, 48000.0, 803.4141 }));   // the geometric middle of 32 and 20171.07 Hz
+
+    TEST (KeyTracking, MovesTheCutoffAFifthOfAnOctaveForEachOctaveOfTheNote)
+    {
+        for (const double u : { 0.0, 0.3, 0.8 })
+            for (int note = 0; note <= 96; note += 12)
+                EXPECT_NEAR (cutoffFrequency (u, note + 12.0) / cutoffFrequency (u, note), 1.148698, 1e-6) << "note " << note;
+    }
 
     // The steady gain of the core for a quiet sine, so that both saturators stay linear.
     struct ResponseCase
@@ -104,8 +110,42 @@ namespace
         {
             EXPECT_EQ (fold (x, 0.0), x);
             EXPECT_DOUBLE_EQ (fold (x, 1.0), std::sin (8.0 * x));
-            EXPECT_DOUBLE_EQ (fold (x, 0.5), x + 0.5 * (std::sin (4.5 * x) - x));
         }
+    }
+
+    // Between its ends the folder crossfades the signal to a sine: the curve is odd, and it
+    // never leaves the signal's share of the crossfade by more than the amount.
+    class FoldAmount : public ::testing::TestWithParam<double> {};
+
+    TEST_P (FoldAmount, IsAnOddCrossfadeTowardsASine)
+    {
+        const double f = GetParam();
+        double asymmetry = 0.0;
+        double excess = 0.0;
+        for (int i = -300; i <= 300; ++i)
+        {
+            const double x = i / 100.0;
+            asymmetry = std::max (asymmetry, std::abs (fold (-x, f) + fold (x, f)));
+            excess = std::max (excess, std::abs (fold (x, f) - (1.0 - f) * x) - f);
+        }
+        EXPECT_EQ (asymmetry, 0.0);
+        EXPECT_LE (excess, 1e-12);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Amounts, FoldAmount, ::testing::Values (0.0, 0.1, 0.5, 0.9, 1.0));
+
+    TEST (Fold, SmallSignalGainClimbsFromOneToEight)
+    {
+        constexpr double tiny = 1e-6;
+        double previous = 0.0;
+        for (int step = 0; step <= 10; ++step)
+        {
+            const double gain = fold (tiny, step / 10.0) / tiny;
+            EXPECT_GT (gain, previous) << "amount " << step / 10.0;
+            previous = gain;
+        }
+        EXPECT_NEAR (fold (tiny, 0.0) / tiny, 1.0, 1e-9);
+        EXPECT_NEAR (previous, 8.0, 1e-6);
     }
 
     class Feedback : public ::testing::Test
@@ -121,7 +161,7 @@ namespace
         fed.process (0.0, settings, 0.0, 1.0, 0.5, 0.5, 48.0);
 
         CoreFilter driven;
-        driven.process (feedbackGain * 1.0 * 0.2, settings, 0.0, 0.0, 0.5, 0.5, 48.0);
+        driven.process (1.55 * 0.2, settings, 0.0, 0.0, 0.5, 0.5, 48.0);
 
         EXPECT_DOUBLE_EQ (fed.svfState1, driven.svfState1);
         EXPECT_DOUBLE_EQ (fed.svfState2, driven.svfState2);

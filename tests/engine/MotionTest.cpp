@@ -33,20 +33,53 @@ namespace
                            RateCase { 0.5624f, 1.0 }, RateCase { 0.5625f, 2.0 }, RateCase { 0.9374f, 8.0 },
                            RateCase { 0.9375f, 16.0 }, RateCase { 1.0f, 16.0 }));
 
-    TEST (LfoBRate, FollowsTheTempo)
+    // Both LFOs run for a few seconds at one knob setting; the rate is the phase they cover
+    // in that time.
+    struct LfoCase
     {
+        const char* name;
+        float knob; // LFO A and LFO B alike
+        double tempo;
+        double lfoAHertz;
+        double lfoBHertz;
+
+        friend void PrintTo (const LfoCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class LfoRates : public ::testing::TestWithParam<LfoCase> {};
+
+    TEST_P (LfoRates, RunAtTheirMeasuredFrequencies)
+    {
+        const auto& c = GetParam();
         Patch p = neutralPatch();
-        p[knob::lfoB] = 1.0f;
-        const MotionRates rates = MotionRates::fromPatch (p, testVoiceRate, 500.0);
-        EXPECT_NEAR (rates.lfoBIncrement * testVoiceRate, 500.0 / 60.0 * 16.0, 1e-9);
+        p[knob::lfoA] = c.knob;
+        p[knob::lfoB] = c.knob;
+        const MotionRates rates = MotionRates::fromPatch (p, testVoiceRate, c.tempo);
+        MotionSources motion;
+        Xorshift random;
+
+        constexpr double seconds = 4.0;
+        int lfoACycles = 0;
+        int lfoBCycles = 0;
+        for (int n = 0; n < static_cast<int> (seconds * testVoiceRate); ++n)
+        {
+            const double a = motion.lfoAPhase;
+            const double b = motion.lfoBPhase;
+            motion.advance (rates, random);
+            lfoACycles += motion.lfoAPhase < a ? 1 : 0;
+            lfoBCycles += motion.lfoBPhase < b ? 1 : 0;
+        }
+
+        EXPECT_NEAR ((lfoACycles + motion.lfoAPhase) / seconds / c.lfoAHertz, 1.0, 1e-6);
+        EXPECT_NEAR ((lfoBCycles + motion.lfoBPhase) / seconds / c.lfoBHertz, 1.0, 1e-6);
     }
 
-    TEST (LfoARate, SpansTenOctaves)
-    {
-        EXPECT_NEAR (lfoARate (0.0f), 0.025, 1e-12);
-        EXPECT_NEAR (lfoARate (0.5f), 0.8, 1e-6);
-        EXPECT_NEAR (lfoARate (1.0f), 25.6, 1e-5);
-    }
+    // LFO A spans ten octaves from 0.025 Hz; LFO B runs 1/16 to 16 cycles a beat.
+    INSTANTIATE_TEST_SUITE_P (Settings, LfoRates,
+        ::testing::Values (LfoCase { "Slowest", 0.0f, 120.0, 0.025, 0.125 },
+                           LfoCase { "Middle", 0.5f, 120.0, 0.8, 2.0 },
+                           LfoCase { "FastestAt500Bpm", 1.0f, 500.0, 25.6, 133.333333333 }),
+        CaseName());
 
     TEST (PadSources, SpanMinusOneToOneWithZeroAtTheCentre)
     {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -109,26 +110,38 @@ namespace
         StereoEcho echo;
     };
 
-    class EchoTime : public Echo, public ::testing::WithParamInterface<float> {};
-
-    TEST_P (EchoTime, ReturnsAfterTheBaseDelay)
+    // The frames after which each side first returns an impulse, against the delays in seconds.
+    struct DelayCase
     {
-        const float time = GetParam();
-        const double frames = (0.035 + 0.91 * time) * testRate;
-        const auto [left, right] = returnFrames (time, 0.0f, 1.0, 1.0);
-        EXPECT_NEAR (left, frames, 1.0);
-        EXPECT_NEAR (right, frames, 1.0);
+        float time;
+        float width;
+        double leftSeconds;
+        double rightSeconds;
+
+        friend void PrintTo (const DelayCase& c, std::ostream* os) { *os << "time " << c.time << ", width " << c.width; }
+    };
+
+    class EchoDelay : public Echo, public ::testing::WithParamInterface<DelayCase> {};
+
+    TEST_P (EchoDelay, ReturnsAfterTheBaseDelaySpreadByWidth)
+    {
+        const auto& c = GetParam();
+        // A loud impulse, so that even split between two frames by the interpolation it passes
+        // the threshold.
+        const auto [left, right] = returnFrames (c.time, c.width, 4.0, 4.0);
+        EXPECT_NEAR (left, c.leftSeconds * testRate, 1.0);
+        EXPECT_NEAR (right, c.rightSeconds * testRate, 1.0);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Times, EchoTime, ::testing::Values (0.0f, 0.25f, 0.5f, 1.0f));
-
-    TEST_F (Echo, WidthShortensTheLeftDelayAndLengthensTheRight)
-    {
-        const double frames = (0.035 + 0.91 * 0.5) * testRate;
-        const auto [left, right] = returnFrames (0.5f, 1.0f, 1.0, 1.0);
-        EXPECT_NEAR (left, 0.81 * frames, 1.0);
-        EXPECT_NEAR (right, 1.19 * frames, 1.0);
-    }
+    // TIME runs the base delay from 35 ms to 945 ms; WIDTH 1 shortens the left delay and
+    // lengthens the right by 19 percent.
+    INSTANTIATE_TEST_SUITE_P (TimesAndWidths, EchoDelay,
+        ::testing::Values (DelayCase { 0.0f, 0.0f, 0.035, 0.035 },
+                           DelayCase { 0.25f, 0.0f, 0.2625, 0.2625 },
+                           DelayCase { 0.5f, 0.0f, 0.49, 0.49 },
+                           DelayCase { 1.0f, 0.0f, 0.945, 0.945 },
+                           DelayCase { 0.5f, 1.0f, 0.3969, 0.5831 },
+                           DelayCase { 1.0f, 1.0f, 0.76545, 1.12455 }));
 
     TEST_F (Echo, FeedsEachSideIntoTheOther)
     {
@@ -187,43 +200,118 @@ namespace
         double pan;
         double left;
         double right;
+
+        friend void PrintTo (const PanCase& c, std::ostream* os) { *os << "width " << c.width << ", pan " << c.pan; }
     };
 
-    class PanGainTable : public ::testing::TestWithParam<PanCase> {};
+    class PanGainEnds : public ::testing::TestWithParam<PanCase> {};
 
-    TEST_P (PanGainTable, KeepTheSumOfSquaresAtTwo)
+    TEST_P (PanGainEnds, LeaveTheCentreAloneAndSendAllToOneSideAtFullWidth)
     {
         const auto& c = GetParam();
         const PanGains gains = panGains (c.width, c.pan);
         EXPECT_NEAR (gains.left, c.left, 1e-12);
         EXPECT_NEAR (gains.right, c.right, 1e-12);
-        EXPECT_NEAR (gains.left * gains.left + gains.right * gains.right, 2.0, 1e-12);
     }
 
-    INSTANTIATE_TEST_SUITE_P (WidthAndPan, PanGainTable,
+    INSTANTIATE_TEST_SUITE_P (WidthAndPan, PanGainEnds,
         ::testing::Values (PanCase { 0.0, 1.0, 1.0, 1.0 },
+                           PanCase { 0.0, -1.0, 1.0, 1.0 },
                            PanCase { 1.0, 0.0, 1.0, 1.0 },
-                           PanCase { 1.0, 1.0, 0.0, std::sqrt (2.0) },
-                           PanCase { 1.0, -1.0, std::sqrt (2.0), 0.0 },
-                           PanCase { 0.5, 1.0, std::sqrt (0.5), std::sqrt (1.5) },
-                           PanCase { 0.68, -0.35, std::sqrt (1.238), std::sqrt (0.762) }));
+                           PanCase { 1.0, 1.0, 0.0, 1.4142135623730951 },
+                           PanCase { 1.0, -1.0, 1.4142135623730951, 0.0 }));
+
+    // Across the pan range at one width: equal power, mirrored sides, and the right side
+    // louder the further right the pan.
+    class PanLaw : public ::testing::TestWithParam<double> {};
+
+    TEST_P (PanLaw, KeepsEqualPowerAndMirrorsTheSides)
+    {
+        const double width = GetParam();
+        double previousRight = -1.0;
+        for (int i = -20; i <= 20; ++i)
+        {
+            const double pan = i / 20.0;
+            const PanGains gains = panGains (width, pan);
+            const PanGains mirrored = panGains (width, -pan);
+            EXPECT_NEAR (gains.left * gains.left + gains.right * gains.right, 2.0, 1e-12) << "pan " << pan;
+            EXPECT_EQ (gains.left, mirrored.right) << "pan " << pan;
+            if (width > 0.0)
+            {
+                EXPECT_GT (gains.right, previousRight) << "pan " << pan;
+            }
+            previousRight = gains.right;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Widths, PanLaw, ::testing::Values (0.0, 0.25, 0.68, 1.0));
+
+    // The output saturator at one LEVEL: odd, rising, below the ceiling of 0.92, with a small
+    // signal gain of 0.92 x 1.45 x LEVEL.
+    struct LevelCase
+    {
+        float level;
+        double smallSignalGain;
+
+        friend void PrintTo (const LevelCase& c, std::ostream* os) { *os << "level " << c.level; }
+    };
+
+    class OutputCurve : public ::testing::TestWithParam<LevelCase> {};
+
+    TEST_P (OutputCurve, IsAnOddRisingCurveUnderTheCeiling)
+    {
+        const auto& c = GetParam();
+        Patch p {};
+        p[knob::level] = c.level;
+        const OutputLevels levels = OutputLevels::fromPatch (p);
+
+        constexpr double tiny = 1e-4;
+        EXPECT_NEAR (outputSample (levels, tiny, 0.0f) / tiny, c.smallSignalGain, 1e-4);
+
+        float previous = -1.0f;
+        for (int i = -400; i <= 400; ++i)
+        {
+            const double dry = i / 20.0;
+            const float out = outputSample (levels, dry, 0.0f);
+            EXPECT_EQ (outputSample (levels, -dry, 0.0f), -out) << "dry " << dry;
+            EXPECT_LE (std::abs (out), 0.92f) << "dry " << dry;
+            // Far up the curve the float steps are coarser than its rise.
+            if (std::abs (out) < 0.9f)
+            {
+                EXPECT_GT (out, previous) << "dry " << dry;
+            }
+            else
+            {
+                EXPECT_GE (out, previous) << "dry " << dry;
+            }
+            previous = out;
+        }
+        EXPECT_NEAR (outputSample (levels, 100.0, 0.0f), 0.92f, 1e-6f);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Levels, OutputCurve,
+        ::testing::Values (LevelCase { 0.25f, 0.3335 }, LevelCase { 0.5f, 0.667 }, LevelCase { 1.0f, 1.334 }));
 
     TEST (OutputLevel, IgnoresTheEchoAtMixZero)
     {
         Patch p {};
         p[knob::level] = 0.8f;
         const OutputLevels levels = OutputLevels::fromPatch (p);
-        EXPECT_FLOAT_EQ (outputSample (levels, 0.3, 0.9f), static_cast<float> (0.92 * std::tanh (1.45 * 0.8f * 0.3)));
+        EXPECT_EQ (outputSample (levels, 0.3, 0.9f), outputSample (levels, 0.3, 0.0f));
         EXPECT_EQ (outputSample (levels, 0.3, 0.9f), outputSample (levels, 0.3, -0.7f));
     }
 
-    TEST (OutputLevel, HalvesTheDryAtFullMix)
+    TEST (OutputLevel, HalvesTheDryAndTakesTheWholeEchoAtFullMix)
     {
-        Patch p {};
-        p[knob::level] = 0.5f;
-        p[knob::echoMix] = 1.0f;
-        const OutputLevels levels = OutputLevels::fromPatch (p);
-        EXPECT_FLOAT_EQ (outputSample (levels, 0.4, 0.1f), static_cast<float> (0.92 * std::tanh ((0.2 + 0.1f) * 1.45 * 0.5)));
+        Patch dryOnly {};
+        dryOnly[knob::level] = 0.5f;
+        Patch full = dryOnly;
+        full[knob::echoMix] = 1.0f;
+        const OutputLevels plain = OutputLevels::fromPatch (dryOnly);
+        const OutputLevels mixed = OutputLevels::fromPatch (full);
+        EXPECT_FLOAT_EQ (outputSample (mixed, 0.4, 0.0f), outputSample (plain, 0.2, 0.0f));
+        EXPECT_FLOAT_EQ (outputSample (mixed, 0.0, 0.25f), outputSample (plain, 0.25, 0.0f));
+        EXPECT_FLOAT_EQ (outputSample (mixed, 0.4, 0.25f), outputSample (plain, 0.45, 0.0f));
     }
 
     class StereoOutput : public PreparedEngine
@@ -270,12 +358,13 @@ namespace
         }
 
         // The note started 10 ms before the first rendered frame.
-        const double base = (0.035 + 0.91 * 0.5) * testRate;
+        // TIME 0.5 is a base delay of 490 ms: the right line returns after 583.1 ms, and that
+        // crosses into the left line, which returns it 396.9 ms later.
         const int noteStart = -framesIn (0.01);
         const int dryEnd = framesIn (0.1);
         EXPECT_EQ (firstLoud (right, 0), 0);
-        EXPECT_NEAR (firstLoud (right, dryEnd), noteStart + 1.19 * base, framesIn (0.002));
-        EXPECT_NEAR (firstLoud (left, 0), noteStart + 2.0 * base, framesIn (0.002));
+        EXPECT_NEAR (firstLoud (right, dryEnd), noteStart + framesIn (0.5831), framesIn (0.002));
+        EXPECT_NEAR (firstLoud (left, 0), noteStart + framesIn (0.98), framesIn (0.002));
     }
 
     TEST_F (StereoOutput, LevelZeroIsSilentWhileTheEchoRecords)

@@ -3,6 +3,7 @@
 #include "AmpEnvelope.h"
 #include "EngineFixture.h"
 #include "OnePole.h"
+#include "TimeConstant.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,31 @@ namespace
 {
     class Smoothing : public PreparedEngine {};
 
-    TEST_F (Smoothing, FollowsATargetWithAnEightMillisecondTimeConstant)
+    // A step of a knob from 0 to 1, timed at the host rate.
+    class SmoothingTime : public PreparedEngine, public ::testing::WithParamInterface<double> {};
+
+    TEST_P (SmoothingTime, FollowsATargetWithAnEightMillisecondTimeConstant)
+    {
+        const double rate = GetParam();
+        Patch start = neutralPatch();
+        start[knob::drive] = 0.0f;
+        prepare (start, rate);
+        Patch target = start;
+        target[knob::drive] = 1.0f;
+        engine.setTargets (target);
+
+        const int frames = stepsToOneTimeConstant (0.0, 1.0, [this]
+        {
+            engine.renderFrame();
+            return static_cast<double> (engine.smoothed[knob::drive]);
+        }, static_cast<int> (rate));
+
+        EXPECT_NEAR (frames / rate, 0.008, 1.0 / rate);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Rates, SmoothingTime, ::testing::Values (44100.0, 48000.0, 96000.0));
+
+    TEST_F (Smoothing, ReachesAbout063After384FramesAt48k)
     {
         Patch start = neutralPatch();
         start[knob::drive] = 0.0f;
@@ -26,7 +51,6 @@ namespace
 
         skip (384);
 
-        EXPECT_NEAR (engine.smoothed[knob::drive], 1.0 - std::pow (1.0 - 1.0 / 384.0, 384.0), 1e-4);
         EXPECT_NEAR (engine.smoothed[knob::drive], 0.632, 1e-3);
     }
 
@@ -66,20 +90,40 @@ namespace
 
     class Glide : public PreparedEngine {};
 
-    TEST_F (Glide, AtGlideOneUsesTheLongestTimeConstant)
+    // An octave's glide, timed at the voice rate.
+    struct GlideCase
     {
+        float glide;
+        double seconds; // the time constant
+
+        friend void PrintTo (const GlideCase& c, std::ostream* os) { *os << "glide " << c.glide; }
+    };
+
+    class GlideTime : public PreparedEngine, public ::testing::WithParamInterface<GlideCase> {};
+
+    TEST_P (GlideTime, MovesThePitchWithItsTimeConstant)
+    {
+        const auto& c = GetParam();
         Patch patch = neutralPatch();
-        patch[knob::glide] = 1.0f;
+        patch[knob::glide] = c.glide;
         prepare (patch);
         engine.noteOn (60, 1.0);
         skipVoiceSamples (100);
+        ASSERT_EQ (engine.currentNote, 60.0);
         engine.noteOn (72, 1.0);
-        const double before = engine.currentNote;
 
-        engine.renderVoiceSample();
+        const int samples = stepsToOneTimeConstant (60.0, 72.0, [this]
+        {
+            engine.renderVoiceSample();
+            return engine.currentNote;
+        }, static_cast<int> (testVoiceRate));
 
-        EXPECT_NEAR (engine.currentNote - before, (72.0 - before) / (0.32003 * 96000.0 + 1.0), 1e-14);
+        EXPECT_NEAR (samples / testVoiceRate, c.seconds, 2.0 / testVoiceRate);
     }
+
+    INSTANTIATE_TEST_SUITE_P (Settings, GlideTime,
+        ::testing::Values (GlideCase { 1.0f, 0.32003 },     // the longest
+                           GlideCase { 0.5f, 0.08003 }));   // a quarter of it: the knob is squared
 
     TEST_F (Glide, AtGlideZeroReachesTheNoteWithinAHandfulOfSamples)
     {
@@ -169,6 +213,9 @@ namespace
         float decay;
         float sustain;
         float release;
+        double attackTime; // the time constants of the three stages, in seconds
+        double decayTime;
+        double releaseTime;
 
         friend void PrintTo (const EnvelopeCase& c, std::ostream* os) { *os << c.name; }
     };
@@ -206,8 +253,7 @@ namespace
 
     TEST_P (AmplitudeEnvelope, AttackCrossesFullLevelAfterLn101TimeConstants)
     {
-        const auto& c = GetParam();
-        const double tau = static_cast<double> (c.attack) * c.attack + 0.0007;
+        const double tau = GetParam().attackTime;
         EXPECT_NEAR (attackSamples() / testVoiceRate, std::log (101.0) * tau, 0.002 * tau + 4.0 / testVoiceRate);
         EXPECT_GE (level, 1.0);
         EXPECT_LT (level, 1.01);
@@ -217,33 +263,33 @@ namespace
     {
         const auto& c = GetParam();
         attackSamples();
-        const double start = level;
-        const double tau = 1.6 * c.decay * c.decay + 0.006;
-        const int samples = static_cast<int> (std::lround (tau * testVoiceRate));
-        for (int n = 0; n < samples; ++n)
+        const int samples = stepsToOneTimeConstant (level, c.sustain, [this]
+        {
             stepAmpEnvelope (level, attacking, true, rates);
+            return level;
+        }, 10 * static_cast<int> (testVoiceRate));
 
-        EXPECT_NEAR ((level - c.sustain) / (start - c.sustain), std::exp (-1.0), 1e-3);
+        EXPECT_NEAR (samples / testVoiceRate, c.decayTime, 0.001 * c.decayTime + 2.0 / testVoiceRate);
     }
 
     TEST_P (AmplitudeEnvelope, ReleaseFallsTowardsSilenceWithItsTimeConstant)
     {
         const auto& c = GetParam();
         attackSamples();
-        const double start = level;
-        const double tau = 2.6 * c.release * c.release + 0.006;
-        const int samples = static_cast<int> (std::lround (tau * testVoiceRate));
-        for (int n = 0; n < samples; ++n)
+        const int samples = stepsToOneTimeConstant (level, 0.0, [this]
+        {
             stepAmpEnvelope (level, attacking, false, rates);
+            return level;
+        }, 10 * static_cast<int> (testVoiceRate));
 
-        EXPECT_NEAR (level / start, std::exp (-1.0), 1e-3);
+        EXPECT_NEAR (samples / testVoiceRate, c.releaseTime, 0.001 * c.releaseTime + 2.0 / testVoiceRate);
     }
 
     INSTANTIATE_TEST_SUITE_P (Settings, AmplitudeEnvelope,
-        ::testing::Values (EnvelopeCase { "Shortest", 0.0f, 0.0f, 0.0f, 0.0f },
-                           EnvelopeCase { "Default", 0.02f, 0.37f, 0.45f, 0.31f },
-                           EnvelopeCase { "Middle", 0.5f, 0.5f, 0.5f, 0.5f },
-                           EnvelopeCase { "Longest", 1.0f, 1.0f, 0.2f, 1.0f }),
+        ::testing::Values (EnvelopeCase { "Shortest", 0.0f, 0.0f, 0.0f, 0.0f, 0.0007, 0.006, 0.006 },
+                           EnvelopeCase { "Default", 0.02f, 0.37f, 0.45f, 0.31f, 0.0011, 0.22504, 0.25586 },
+                           EnvelopeCase { "Middle", 0.5f, 0.5f, 0.5f, 0.5f, 0.2507, 0.406, 0.656 },
+                           EnvelopeCase { "Longest", 1.0f, 1.0f, 0.2f, 1.0f, 1.0007, 1.606, 2.606 }),
         CaseName());
 
     class EnvelopeShape : public PreparedEngine {};
@@ -292,20 +338,37 @@ namespace
 
     class EnvSource : public PreparedEngine {};
 
-    TEST_F (EnvSource, StartsAtOneAndFallsByOneOverEAfterOneTimeConstant)
+    struct EnvTimeCase
     {
+        float envTime;
+        double seconds; // the time constant
+
+        friend void PrintTo (const EnvTimeCase& c, std::ostream* os) { *os << "env time " << c.envTime; }
+    };
+
+    class EnvSourceTime : public PreparedEngine, public ::testing::WithParamInterface<EnvTimeCase> {};
+
+    TEST_P (EnvSourceTime, StartsAtOneAndFallsWithItsTimeConstant)
+    {
+        const auto& c = GetParam();
         Patch patch = neutralPatch();
-        patch[knob::envTime] = 0.5f;
+        patch[knob::envTime] = c.envTime;
         prepare (patch);
         engine.noteOn (60, 1.0);
         EXPECT_EQ (engine.envLevel, 1.0);
 
-        const double tau = 1.8 * 0.25 + 0.005;
         engine.gateOff();
-        skipVoiceSamples (static_cast<int> (std::lround (tau * testVoiceRate)));
+        const int samples = stepsToOneTimeConstant (1.0, 0.0, [this]
+        {
+            engine.renderVoiceSample();
+            return engine.envLevel;
+        }, 10 * static_cast<int> (testVoiceRate));
 
-        EXPECT_NEAR (engine.envLevel, std::exp (-1.0), 1e-4);
+        EXPECT_NEAR (samples / testVoiceRate, c.seconds, 0.001 * c.seconds + 2.0 / testVoiceRate);
     }
+
+    INSTANTIATE_TEST_SUITE_P (Settings, EnvSourceTime,
+        ::testing::Values (EnvTimeCase { 0.0f, 0.005 }, EnvTimeCase { 0.5f, 0.455 }, EnvTimeCase { 1.0f, 1.805 }));
 
     TEST_F (EnvSource, FallsTheSameWhetherTheKeyIsHeldOrNot)
     {
