@@ -145,15 +145,11 @@ namespace
 
     TEST_F (Echo, FeedsEachSideIntoTheOther)
     {
-        Patch p {};
-        p[knob::time] = 0.0f;
-        const EchoSettings settings = EchoSettings::fromPatch (p, testRate);
         echo.prepare (testRate);
         echo.write ({ 0.0f, 0.5f }, 0.0, 0.0, 1.0);
         EXPECT_FLOAT_EQ (echo.echoLine[0].left, static_cast<float> (std::tanh (0.5)));
         EXPECT_EQ (echo.echoLine[0].right, 0.0f);
         EXPECT_EQ (echo.echoWrite, 1);
-        (void) settings;
     }
 
     TEST_F (Echo, WrapsItsWritePositionAfterTwoSeconds)

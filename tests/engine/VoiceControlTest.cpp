@@ -2,7 +2,6 @@
 
 #include "AmpEnvelope.h"
 #include "EngineFixture.h"
-#include "OnePole.h"
 #include "TimeConstant.h"
 
 #include <gtest/gtest.h>
