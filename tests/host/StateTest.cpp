@@ -1,12 +1,10 @@
 #include "../common/CaseName.h"
+#include "../common/StateRecord.h"
+#include "../common/Vst3State.h"
 #include "HostedPlugin.h"
 #include "Parameters.h"
 
-#include "../../source/processor/SavedState.h"
-
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -17,20 +15,16 @@
 
 namespace
 {
-    constexpr auto recordSize = static_cast<std::size_t> (SavedState::currentSize);
-    constexpr float depthRounding = std::numeric_limits<float>::epsilon();
+    constexpr auto recordSize = record::size;
+    constexpr float depthRounding = record::depthRounding;
 
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-        if (xml != nullptr)
-            if (const auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-
-        return component;
-    }
+    using record::bitsOf;
+    using record::exactPatch;
+    using record::valueAt;
+    using record::valueOffset;
+    using record::wordAt;
+    using vst3::componentState;
+    using vst3::hostStateFor;
 
     // Our record inside the host's state, or an empty block if it is not there.
     juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
@@ -45,72 +39,9 @@ namespace
         return { component.getData(), recordSize };
     }
 
-    // A host state holding the record alone, as a host writes it for a plain component state.
-    juce::MemoryBlock hostStateFor (const juce::MemoryBlock& record)
-    {
-        juce::XmlElement xml ("VST3PluginState");
-        xml.createNewChildElement ("IComponent")->addTextElement (record.toBase64Encoding());
-        juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-        return hostState;
-    }
-
     void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
     {
         plugin.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
-    }
-
-    std::uint32_t wordAt (const juce::MemoryBlock& record, std::size_t offset)
-    {
-        const auto* b = static_cast<const juce::uint8*> (record.getData()) + offset;
-        return static_cast<std::uint32_t> (b[0]) | (static_cast<std::uint32_t> (b[1]) << 8)
-             | (static_cast<std::uint32_t> (b[2]) << 16) | (static_cast<std::uint32_t> (b[3]) << 24);
-    }
-
-    std::size_t valueOffset (int index)
-    {
-        return static_cast<std::size_t> (SavedState::valuesOffset + SavedState::fieldSize * index);
-    }
-
-    float valueAt (const juce::MemoryBlock& record, int index)
-    {
-        return std::bit_cast<float> (wordAt (record, valueOffset (index)));
-    }
-
-    std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
-
-    // A record field by field, little-endian.
-    struct Record
-    {
-        std::int32_t version = SavedState::currentVersion;
-        std::int32_t program = 0;
-        Patch values = defaultPatch();
-        std::int32_t english = 0;
-        std::int32_t width = 1060;
-
-        juce::MemoryBlock bytes() const
-        {
-            juce::MemoryOutputStream out;
-            out.writeInt (version);
-            out.writeInt (program);
-            for (float v : values.values)
-                out.writeFloat (v);
-            if (version != SavedState::olderVersion)
-            {
-                out.writeInt (english);
-                out.writeInt (width);
-            }
-            return out.getMemoryBlock();
-        }
-    };
-
-    // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
-    Patch exactPatch()
-    {
-        Patch p;
-        for (int i = 0; i < parameterCount; ++i)
-            p[i] = isMatrixIndex (i) ? static_cast<float> (i % 33 - 16) / 16.0f : static_cast<float> ((i * 7) % 33) / 32.0f;
-        return p;
     }
 
     class HostedState : public HostedPlugin
