@@ -6,6 +6,9 @@
 #include "Parameters.h"
 #include "Patch.h"
 
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -61,3 +64,60 @@ namespace sine
 
     inline double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
 }
+
+// A hosted instance set to the sine and played a whole number of blocks at a time. `Hosted` is
+// the fixture that loads the instance: it provides `plugin`, `parameter (index)`, `rate` and
+// `block`.
+template <typename Hosted>
+class SineOn : public Hosted
+{
+protected:
+    static constexpr int note = sine::note;
+    static constexpr double noteHz = sine::noteHz;
+    static constexpr int secondOfBlocks = static_cast<int> (Hosted::rate) / Hosted::block;
+
+    void SetUp() override
+    {
+        Hosted::SetUp();
+        ASSERT_NE (this->plugin, nullptr);
+
+        for (int i = firstMatrixIndex; i < parameterCount; ++i)
+            setPlain (i, 0.0f);
+
+        for (const auto& [index, value] : sine::knobs)
+            setPlain (index, value);
+
+        this->plugin->prepareToPlay (Hosted::rate, Hosted::block);
+        buffer.setSize (2, Hosted::block);
+        render (1); // the parameter changes reach the processor with the first block
+        this->plugin->prepareToPlay (Hosted::rate, Hosted::block);
+    }
+
+    void setPlain (int index, float plain)
+    {
+        this->parameter (index).setValueNotifyingHost (sine::normalised (index, plain));
+    }
+
+    // Renders whole blocks, the messages at the start of the first one.
+    void render (int blocks, const std::vector<juce::MidiMessage>& messages = {})
+    {
+        left.clear();
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                for (const auto& m : messages)
+                    midi.addEvent (m, 0);
+            buffer.clear();
+            this->plugin->processBlock (buffer, midi);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + Hosted::block);
+        }
+    }
+
+    double measuredHz() const { return sine::measuredHz (left, Hosted::rate); }
+    double peak() const { return sine::peak (left); }
+    static double cents (double measured, double expected) { return sine::cents (measured, expected); }
+
+    juce::AudioBuffer<float> buffer;
+    std::vector<float> left;
+};

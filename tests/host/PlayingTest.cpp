@@ -39,58 +39,8 @@ TEST_F (HostedPlugin, PreparesAndPlaysBlocksWithNotes)
 
 namespace
 {
-    // The sine of SinePatch.h, played a whole number of blocks at a time.
-    class HostedSine : public HostedPlugin
+    class HostedSine : public SineOn<HostedPlugin>
     {
-    protected:
-        static constexpr int note = sine::note;
-        static constexpr double noteHz = sine::noteHz;
-
-        void SetUp() override
-        {
-            HostedPlugin::SetUp();
-            ASSERT_NE (plugin, nullptr);
-
-            for (int i = firstMatrixIndex; i < parameterCount; ++i)
-                setPlain (i, 0.0f);
-
-            for (const auto& [index, value] : sine::knobs)
-                setPlain (index, value);
-
-            plugin->prepareToPlay (rate, block);
-            buffer.setSize (2, block);
-            render (1); // the parameter changes reach the processor with the first block
-            plugin->prepareToPlay (rate, block);
-        }
-
-        void setPlain (int index, float plain)
-        {
-            parameter (index).setValueNotifyingHost (sine::normalised (index, plain));
-        }
-
-        // Renders whole blocks, the messages at the start of the first one.
-        void render (int blocks, const std::vector<juce::MidiMessage>& messages = {})
-        {
-            left.clear();
-            for (int b = 0; b < blocks; ++b)
-            {
-                juce::MidiBuffer midi;
-                if (b == 0)
-                    for (const auto& m : messages)
-                        midi.addEvent (m, 0);
-                buffer.clear();
-                plugin->processBlock (buffer, midi);
-                left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-            }
-        }
-
-        double measuredHz() const { return sine::measuredHz (left, rate); }
-        double peak() const { return sine::peak (left); }
-        static double cents (double measured, double expected) { return sine::cents (measured, expected); }
-
-        juce::AudioBuffer<float> buffer;
-        std::vector<float> left;
-        static constexpr int secondOfBlocks = static_cast<int> (rate) / block;
     };
 }
 
