@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both deliverables, installs the VST3 bundle into ~/.vst3 and starts the standalone program.
+# Builds the three deliverables, installs the VST3 bundle into ~/.vst3 and the LV2 bundle into
+# ~/.lv2, and starts the standalone program.
 # Without a display it builds dorva-render instead and renders the demo phrase through the eight
 # factory programs into renders/.
 set -euo pipefail
@@ -8,13 +9,19 @@ cd "$(dirname "$0")/.."
 build=${DORVA_BUILD_DIR:-build}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$(nproc)" --target Dorva_VST3 Dorva_Standalone
+cmake --build "$build" --parallel "$(nproc)" --target Dorva_VST3 Dorva_LV2 Dorva_Standalone
 
 bundle="$build/plugin/Dorva_artefacts/Release/VST3/DORVA-DEMO.vst3"
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/DORVA-DEMO.vst3"
 cp -R "$bundle" "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/DORVA-DEMO.vst3"
+
+lv2_bundle="$build/plugin/Dorva_artefacts/Release/LV2/DORVA-DEMO.lv2"
+mkdir -p "$HOME/.lv2"
+rm -rf "$HOME/.lv2/DORVA-DEMO.lv2"
+cp -R "$lv2_bundle" "$HOME/.lv2/"
+echo "Installed $HOME/.lv2/DORVA-DEMO.lv2"
 
 standalone="$build/plugin/Dorva_artefacts/Release/Standalone/DORVA-DEMO"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -2,6 +2,8 @@
 
 // The built DORVA-DEMO.vst3 loaded through JUCE's VST3 hosting, the way a DAW loads it.
 
+#include "../common/BuiltPlugin.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,25 +16,12 @@ inline juce::File builtBundle()
 
 inline std::unique_ptr<juce::PluginDescription> describeBuiltPlugin()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, builtBundle().getFullPathName());
-
-    if (found.size() != 1)
-        return {};
-
-    return std::make_unique<juce::PluginDescription> (*found[0]);
+    return describeBuilt<juce::VST3PluginFormat> (builtBundle());
 }
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double rate = 48000.0, int block = 512)
 {
-    const auto description = describeBuiltPlugin();
-    if (description == nullptr)
-        return {};
-
-    juce::VST3PluginFormat format;
-    juce::String error;
-    return format.createInstanceFromDescription (*description, rate, block, error);
+    return loadBuilt<juce::VST3PluginFormat> (builtBundle(), rate, block);
 }
 
 class HostedPlugin : public ::testing::Test

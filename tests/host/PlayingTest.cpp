@@ -1,8 +1,7 @@
+#include "../common/SinePatch.h"
 #include "HostedPlugin.h"
 #include "Patch.h"
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 #include <cmath>
@@ -40,90 +39,8 @@ TEST_F (HostedPlugin, PreparesAndPlaysBlocksWithNotes)
 
 namespace
 {
-    // A plain sine from oscillator A alone: no sub, noise, FM, ring, fold, drive, feedback,
-    // modulation, drift or echo, the filter wide open, a flat envelope.
-    class HostedSine : public HostedPlugin
+    class HostedSine : public SineOn<HostedPlugin>
     {
-    protected:
-        static constexpr int note = 57; // 220 Hz
-        static constexpr double noteHz = 220.0;
-
-        void SetUp() override
-        {
-            HostedPlugin::SetUp();
-            ASSERT_NE (plugin, nullptr);
-
-            for (int i = firstMatrixIndex; i < parameterCount; ++i)
-                setPlain (i, 0.0f);
-
-            const std::pair<int, float> sine[] = {
-                { knob::shapeA, 0.0f }, { knob::balance, 0.0f }, { knob::sub, 0.0f }, { knob::noise, 0.0f },
-                { knob::glide, 0.0f }, { knob::fm, 0.0f }, { knob::ring, 0.0f }, { knob::fold, 0.0f },
-                { knob::drive, 0.0f }, { knob::cutoff, 1.0f }, { knob::res, 0.0f }, { knob::lpBp, 0.0f },
-                { knob::feedback, 0.0f }, { knob::attack, 0.0f }, { knob::sustain, 1.0f }, { knob::release, 0.0f },
-                { knob::drift, 0.0f }, { knob::echoMix, 0.0f }, { knob::width, 0.0f }, { knob::level, 0.4f },
-            };
-            for (const auto& [index, value] : sine)
-                setPlain (index, value);
-
-            plugin->prepareToPlay (rate, block);
-            buffer.setSize (2, block);
-            render (1); // the parameter changes reach the processor with the first block
-            plugin->prepareToPlay (rate, block);
-        }
-
-        void setPlain (int index, float plain)
-        {
-            parameter (index).setValueNotifyingHost (isMatrixIndex (index) ? (plain + 1.0f) / 2.0f : plain);
-        }
-
-        // Renders whole blocks, the messages at the start of the first one.
-        void render (int blocks, const std::vector<juce::MidiMessage>& messages = {})
-        {
-            left.clear();
-            for (int b = 0; b < blocks; ++b)
-            {
-                juce::MidiBuffer midi;
-                if (b == 0)
-                    for (const auto& m : messages)
-                        midi.addEvent (m, 0);
-                buffer.clear();
-                plugin->processBlock (buffer, midi);
-                left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-            }
-        }
-
-        // The frequency from the rising zero crossings, interpolated between samples.
-        double measuredHz() const
-        {
-            double first = -1.0;
-            double last = -1.0;
-            int cycles = -1;
-            for (std::size_t i = 1; i < left.size(); ++i)
-                if (left[i - 1] < 0.0f && left[i] >= 0.0f)
-                {
-                    const double at = static_cast<double> (i - 1) + left[i - 1] / (left[i - 1] - left[i]);
-                    if (first < 0.0)
-                        first = at;
-                    last = at;
-                    ++cycles;
-                }
-            return cycles > 0 ? cycles * rate / (last - first) : 0.0;
-        }
-
-        double peak() const
-        {
-            float p = 0.0f;
-            for (float s : left)
-                p = std::max (p, std::abs (s));
-            return p;
-        }
-
-        static double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
-
-        juce::AudioBuffer<float> buffer;
-        std::vector<float> left;
-        static constexpr int secondOfBlocks = static_cast<int> (rate) / block;
     };
 }
 

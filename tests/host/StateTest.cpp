@@ -1,12 +1,10 @@
 #include "../common/CaseName.h"
+#include "../common/StateRecord.h"
+#include "../common/Vst3State.h"
 #include "HostedPlugin.h"
 #include "Parameters.h"
 
-#include "../common/RecordBlock.h"
-
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -17,20 +15,14 @@
 
 namespace
 {
-    constexpr auto recordSize = static_cast<std::size_t> (SavedState::currentSize);
-    constexpr float depthRounding = std::numeric_limits<float>::epsilon();
+    constexpr auto recordSize = record::size;
+    constexpr float depthRounding = record::depthRounding;
 
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-        if (xml != nullptr)
-            if (const auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-
-        return component;
-    }
+    using record::bitsOf;
+    using record::exactPatch;
+    using record::valueAt;
+    using vst3::componentState;
+    using vst3::hostStateFor;
 
     // Our record inside the host's state, or an empty block if it is not there.
     juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
@@ -45,50 +37,9 @@ namespace
         return { component.getData(), recordSize };
     }
 
-    // A host state holding the record alone, as a host writes it for a plain component state.
-    juce::MemoryBlock hostStateFor (const juce::MemoryBlock& record)
-    {
-        juce::XmlElement xml ("VST3PluginState");
-        xml.createNewChildElement ("IComponent")->addTextElement (record.toBase64Encoding());
-        juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-        return hostState;
-    }
-
     void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
     {
         plugin.setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
-    }
-
-    std::uint32_t wordAt (const juce::MemoryBlock& record, std::size_t offset)
-    {
-        const auto* b = static_cast<const juce::uint8*> (record.getData()) + offset;
-        return static_cast<std::uint32_t> (b[0]) | (static_cast<std::uint32_t> (b[1]) << 8)
-             | (static_cast<std::uint32_t> (b[2]) << 16) | (static_cast<std::uint32_t> (b[3]) << 24);
-    }
-
-    std::size_t valueOffset (int index)
-    {
-        return static_cast<std::size_t> (SavedState::valuesOffset + SavedState::fieldSize * index);
-    }
-
-    float valueAt (const juce::MemoryBlock& record, int index)
-    {
-        return std::bit_cast<float> (wordAt (record, valueOffset (index)));
-    }
-
-    std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
-
-    // A record field by field, little-endian, as the instrument's codec writes it.
-    using Record = SavedState::Fields;
-
-    // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
-    Patch exactPatch()
-    {
-        Patch p;
-        for (int i = 0; i < parameterCount; ++i)
-            p[i] = isMatrixIndex (i) ? static_cast<float> (i % 33 - 16) / 16.0f : static_cast<float> ((i * 7) % 33) / 32.0f;
-        return p;
     }
 
     class HostedState : public HostedPlugin
@@ -111,7 +62,7 @@ TEST_F (HostedState, OurRecordLeadsTheComponentState)
     ASSERT_GE (component.getSize(), recordSize);
 
     const juce::MemoryBlock record (component.getData(), recordSize);
-    EXPECT_EQ (record, recordBlock (Record()));
+    EXPECT_EQ (record, record::bytesOf (Record()));
 }
 
 TEST_F (HostedState, ValuesSetThroughTheHostRestoreAnotherInstance)
@@ -151,19 +102,21 @@ TEST_F (HostedState, ValuesSetThroughTheHostRestoreAnotherInstance)
     const auto restored = recordOf (*other);
     ASSERT_EQ (restored.getSize(), recordSize);
 
-    for (std::size_t offset = 0; offset < static_cast<std::size_t> (SavedState::valuesOffset); offset += SavedState::fieldSize)
-        EXPECT_EQ (wordAt (restored, offset), wordAt (saved, offset)) << "offset " << offset;
+    const auto restoredFields = record::fieldsOf (restored);
+    const auto savedFields = record::fieldsOf (saved);
+    EXPECT_EQ (restoredFields.version, savedFields.version);
+    EXPECT_EQ (restoredFields.program, savedFields.program);
 
     for (int i = 0; i < parameterCount; ++i)
     {
         if (isMatrixIndex (i))
-            EXPECT_NEAR (valueAt (restored, i), valueAt (saved, i), 2.0f * depthRounding) << i;
+            EXPECT_NEAR (restoredFields.values[i], savedFields.values[i], 2.0f * depthRounding) << i;
         else
-            EXPECT_EQ (wordAt (restored, valueOffset (i)), wordAt (saved, valueOffset (i))) << i;
+            EXPECT_EQ (bitsOf (restoredFields.values[i]), bitsOf (savedFields.values[i])) << i;
     }
 
-    for (std::size_t offset = static_cast<std::size_t> (SavedState::olderSize); offset < recordSize; offset += SavedState::fieldSize)
-        EXPECT_EQ (wordAt (restored, offset), wordAt (saved, offset)) << "offset " << offset;
+    EXPECT_EQ (restoredFields.english, savedFields.english);
+    EXPECT_EQ (restoredFields.editorWidth, savedFields.editorWidth);
 }
 
 namespace
@@ -196,10 +149,10 @@ namespace
 TEST_P (HostedRecords, SaveWhatTheyRestored)
 {
     const auto& c = GetParam();
-    restore (*plugin, hostStateFor (recordBlock (c.given())));
+    restore (*plugin, hostStateFor (record::bytesOf (c.given())));
 
     const auto expected = c.expected();
-    EXPECT_EQ (recordOf (*plugin), recordBlock (expected));
+    EXPECT_EQ (recordOf (*plugin), record::bytesOf (expected));
 
     for (int i = 0; i < parameterCount; ++i)
     {
