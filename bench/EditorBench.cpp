@@ -6,7 +6,8 @@
 #include <cmath>
 
 // The editor's cost on the message thread: one full paint of the face into a software image
-// at 1x and 2x (30 of them a second while the editor is open), and opening the editor.
+// at 1x and 2x (30 of them a second while the editor is open), from scratch and over the kept
+// fixed layer, and opening the editor.
 
 namespace
 {
@@ -27,6 +28,7 @@ namespace
         fillReactor (reactor);
         dorva::Panel panel (reactor);
         panel.hoverTarget = 40;
+        panel.keepsFixedLayer = state.range (1) != 0;
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
                            juce::SoftwareImageType());
@@ -53,7 +55,7 @@ namespace
     }
 }
 
-BENCHMARK (paintFace)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (paintFace)->ArgNames ({ "scale", "fixedLayer" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (openEditor)->Arg (1060)->Arg (1500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)

@@ -6,8 +6,11 @@
 
 #include <cmath>
 
-// The face, drawn from scratch on every frame, back to front: canvas and rails, header,
-// sections, matrix panel, then everything live (knobs, cells, pad, status line, scope).
+// The face, back to front: canvas and rails, header, sections, matrix panel, knobs, cells, pad,
+// status line, scope. What depends only on the language, the hovered control and the device's
+// placement of the canvas is kept in an image and redrawn only when one of those changes; the
+// live parts (program name, value texts, pointers, discs, the pad's cross-hair and point, the
+// status line and the trace) are drawn over it on every frame.
 
 namespace dorva
 {
@@ -35,34 +38,140 @@ namespace dorva
 
     void Panel::paint (juce::Graphics& g)
     {
-        const Language language = reactor.language();
-        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (language))];
+        juce::AffineTransform device;
 
-        drawBackground (g, layout::canvasWidth, layout::canvasHeight);
-        paintLogo (g);
-        drawTitlePlate (g, layout::productTitle.toFloat(), commonTexts.productTitle);
-        paintLanguageSwitch (g, language);
-        paintText (g, commonTexts.makerLine, layout::makerLine, fonts.maker, softTextColour);
-        paintProgramDisplay (g);
-        paintButtons (g, texts);
-        paintSections (g, texts);
-        paintMatrixPanel (g, texts);
+        if (! keepsFixedLayer || ! findDeviceTransform (g, device))
+        {
+            paintFromScratch (g);
+            return;
+        }
+
+        const Language language = reactor.language();
+        updateFixedLayer (device, language);
+
+        {
+            // The layer's pixels are the device's pixels: it is copied without resampling.
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (fixedLayer.image, device.inverted());
+        }
+
+        paintLayers (g, language, Layers::live);
+    }
+
+    void Panel::paintFromScratch (juce::Graphics& g)
+    {
+        paintLayers (g, reactor.language(), Layers::all);
+    }
+
+    // The transform from canvas units to the pixels of the top-level component's device: the
+    // component transforms and positions up to the top level, then the device's own scale, which
+    // is what the context's scale adds to theirs.
+    bool Panel::findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const
+    {
+        auto& context = g.getInternalContext();
+
+        if (context.isVectorDevice())
+            return false;
+
+        juce::AffineTransform chain;
+
+        for (const juce::Component* c = this; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        {
+            const auto position = juce::AffineTransform::translation (static_cast<float> (c->getX()), static_cast<float> (c->getY()));
+            chain = chain.followedBy (c->isTransformed() ? position.followedBy (c->getTransform()) : position);
+        }
+
+        if (getParentComponent() == nullptr && isTransformed())
+            chain = getTransform();
+
+        const float contextScale = context.getPhysicalPixelScaleFactor();
+        const float chainScale = std::sqrt (std::abs (chain.getDeterminant()));
+
+        if (! (contextScale > 0.0f) || ! (chainScale > 0.0f))
+            return false;
+
+        device = juce::exactlyEqual (contextScale, chainScale) ? chain : chain.scaled (contextScale / chainScale);
+
+        auto corner = juce::Point<float> (static_cast<float> (layout::canvasWidth), static_cast<float> (layout::canvasHeight));
+        device.transformPoint (corner.x, corner.y);
+        return corner.x >= 1.0f && corner.y >= 1.0f
+            && corner.x <= static_cast<float> (largestLayerSide) && corner.y <= static_cast<float> (largestLayerSide);
+    }
+
+    void Panel::updateFixedLayer (const juce::AffineTransform& device, Language language)
+    {
+        if (fixedLayer.valid && fixedLayer.device == device && fixedLayer.language == language
+            && fixedLayer.hoverTarget == hoverTarget)
+            return;
+
+        auto corner = juce::Point<float> (static_cast<float> (layout::canvasWidth), static_cast<float> (layout::canvasHeight));
+        device.transformPoint (corner.x, corner.y);
+        const int width = static_cast<int> (std::ceil (corner.x)), height = static_cast<int> (std::ceil (corner.y));
+
+        // Opaque: the canvas fill covers it first, so it is kept without alpha and copied fast.
+        if (fixedLayer.image.getWidth() != width || fixedLayer.image.getHeight() != height)
+            fixedLayer.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+
+        {
+            juce::Graphics g (fixedLayer.image);
+            g.addTransform (device);
+            paintLayers (g, language, Layers::fixed);
+        }
+
+        fixedLayer.device = device;
+        fixedLayer.language = language;
+        fixedLayer.hoverTarget = hoverTarget;
+        fixedLayer.valid = true;
+    }
+
+    // The order of painting. Live parts never lie under a fixed part drawn after them, so the
+    // fixed layer followed by the live parts gives the same picture as one pass over all.
+    void Panel::paintLayers (juce::Graphics& g, Language language, Layers layers)
+    {
+        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (language))];
+        const bool fixed = layers != Layers::live, live = layers != Layers::fixed;
+
+        if (fixed)
+        {
+            drawBackground (g, layout::canvasWidth, layout::canvasHeight);
+            paintLogo (g);
+            drawTitlePlate (g, layout::productTitle.toFloat(), commonTexts.productTitle);
+            paintLanguageSwitch (g, language);
+            paintText (g, commonTexts.makerLine, layout::makerLine, fonts.maker, softTextColour);
+        }
+
+        paintProgramDisplay (g, layers);
+
+        if (fixed)
+        {
+            paintButtons (g, texts);
+            paintSections (g, texts);
+            paintMatrixPanel (g, texts);
+        }
 
         const Patch values = reactor.currentPatch();
 
         for (int i = 0; i < parameterCount; ++i)
         {
             if (i < knobCount)
-                paintKnob (g, i, values[i], texts);
+                paintKnob (g, i, values[i], texts, layers);
             else
-                paintCell (g, i, values[i]);
+                paintCell (g, i, values[i], layers);
         }
 
-        paintPad (g, values[knob::x], values[knob::y]);
-        paintText (g, commonTexts.padLabel, layout::padLabel, fonts.large, softAccentColour);
-        paintText (g, statusText (hoverTarget, values, texts), layout::statusLine, fonts.line, brightTextColour);
-        paintScope (g);
-        paintText (g, commonTexts.footer, layout::footer, fonts.line, softTextColour);
+        paintPad (g, values[knob::x], values[knob::y], layers);
+
+        if (fixed)
+            paintText (g, commonTexts.padLabel, layout::padLabel, fonts.large, softAccentColour);
+
+        if (live)
+            paintText (g, statusText (hoverTarget, values, texts), layout::statusLine, fonts.line, brightTextColour);
+
+        paintScope (g, layers);
+
+        if (fixed)
+            paintText (g, commonTexts.footer, layout::footer, fonts.line, softTextColour);
     }
 
     // Three ellipses a third of a turn apart, in a saved state so that the rotations leave
@@ -105,23 +214,32 @@ namespace dorva
         }
     }
 
-    void Panel::paintProgramDisplay (juce::Graphics& g) const
+    void Panel::paintProgramDisplay (juce::Graphics& g, Layers layers) const
     {
-        drawPlate (g, layout::programDisplay.toFloat(), juce::Colour (palette::display), layout::plateCorner);
-        paintFrame (g, layout::programDisplay);
+        const bool fixed = layers != Layers::live;
 
-        paintText (g, commonTexts.previous, layout::previousArrow, fonts.arrow, accentColour);
+        if (fixed)
+        {
+            drawPlate (g, layout::programDisplay.toFloat(), juce::Colour (palette::display), layout::plateCorner);
+            paintFrame (g, layout::programDisplay);
+            paintText (g, commonTexts.previous, layout::previousArrow, fonts.arrow, accentColour);
+        }
 
-        const int program = juce::jlimit (0, ProgramBank::programCount - 1, static_cast<int> (reactor.currentProgram.load()));
-        paintText (g, programNames[static_cast<std::size_t> (program)], layout::programName, fonts.program, brightTextColour);
+        if (layers != Layers::fixed)
+        {
+            const int program = juce::jlimit (0, ProgramBank::programCount - 1, static_cast<int> (reactor.currentProgram.load()));
+            paintText (g, programNames[static_cast<std::size_t> (program)], layout::programName, fonts.program, brightTextColour);
+        }
 
-        g.setColour (accentColour);
-        juce::Path marker;
-        marker.addTriangle (layout::menuMarker[0].x, layout::menuMarker[0].y, layout::menuMarker[1].x,
-                            layout::menuMarker[1].y, layout::menuMarker[2].x, layout::menuMarker[2].y);
-        g.fillPath (marker);
-
-        paintText (g, commonTexts.next, layout::nextArrow, fonts.arrow, accentColour);
+        if (fixed)
+        {
+            g.setColour (accentColour);
+            juce::Path marker;
+            marker.addTriangle (layout::menuMarker[0].x, layout::menuMarker[0].y, layout::menuMarker[1].x,
+                                layout::menuMarker[1].y, layout::menuMarker[2].x, layout::menuMarker[2].y);
+            g.fillPath (marker);
+            paintText (g, commonTexts.next, layout::nextArrow, fonts.arrow, accentColour);
+        }
     }
 
     void Panel::paintButtons (juce::Graphics& g, const FaceTexts& texts) const
@@ -173,31 +291,29 @@ namespace dorva
         }
     }
 
-    void Panel::paintKnob (juce::Graphics& g, int k, float value, const FaceTexts& texts) const
+    void Panel::paintKnob (juce::Graphics& g, int k, float value, const FaceTexts& texts, Layers layers) const
     {
-        paintText (g, texts.parameterNames[static_cast<std::size_t> (k)], layout::knobLabel (k), fonts.small, brightTextColour);
-        paintText (g, formatValue (k, value), layout::knobValueText (k), fonts.small, softTextColour);
+        if (layers != Layers::live)
+            paintText (g, texts.parameterNames[static_cast<std::size_t> (k)], layout::knobLabel (k), fonts.small, brightTextColour);
 
+        if (layers != Layers::fixed)
+            paintText (g, formatValue (k, value), layout::knobValueText (k), fonts.small, softTextColour);
+
+        const auto parts = layers == Layers::all ? KnobParts::all : layers == Layers::fixed ? KnobParts::body : KnobParts::pointer;
         const layout::Point centre = layout::knobCentre (k);
         drawKnob (g, centre.x, centre.y, layout::knobRadius, layout::knobAngleSpan * value + layout::knobStartAngle,
-                  layout::knobStartAngle, layout::knobEndAngle, k == hoverTarget ? accentColour : softAccentColour);
+                  layout::knobStartAngle, layout::knobEndAngle, k == hoverTarget ? accentColour : softAccentColour, parts);
     }
 
-    void Panel::paintCell (juce::Graphics& g, int i, float value) const
+    void Panel::paintCell (juce::Graphics& g, int i, float value, Layers layers) const
     {
         const layout::Area cell = layout::cellArea (i);
         const float cx = static_cast<float> (cell.x), cy = static_cast<float> (cell.y);
 
-        drawPlate (g, shifted (layout::cellWell, cx, cy), juce::Colour (palette::cellWell), layout::wellCorner);
+        if (layers != Layers::live)
+            paintSocket (g, i, cx, cy);
 
-        g.setColour (i == hoverTarget ? brightTextColour : juce::Colour (palette::socket));
-        g.fillEllipse (shifted (layout::socketRing, cx, cy));
-        g.setColour (juce::Colour (palette::socketHole));
-        g.fillEllipse (shifted (layout::socketHole, cx, cy));
-        g.setColour (frameColour);
-        g.drawEllipse (shifted (layout::socketInnerRing, cx, cy), layout::socketInnerRingThickness);
-
-        if (! (value > 0.0f || value < 0.0f))
+        if (layers == Layers::fixed || ! (value > 0.0f || value < 0.0f))
             return;
 
         const float r = layout::discSmallestRadius + layout::discRadiusPerDepth * std::abs (value);
@@ -209,21 +325,40 @@ namespace dorva
         paintText (g, value > 0.0f ? commonTexts.plus : commonTexts.minus, cell, fonts.title, backgroundColour);
     }
 
-    void Panel::paintPad (juce::Graphics& g, float x, float y) const
+    void Panel::paintSocket (juce::Graphics& g, int i, float cx, float cy) const
+    {
+        drawPlate (g, shifted (layout::cellWell, cx, cy), juce::Colour (palette::cellWell), layout::wellCorner);
+
+        g.setColour (i == hoverTarget ? brightTextColour : juce::Colour (palette::socket));
+        g.fillEllipse (shifted (layout::socketRing, cx, cy));
+        g.setColour (juce::Colour (palette::socketHole));
+        g.fillEllipse (shifted (layout::socketHole, cx, cy));
+        g.setColour (frameColour);
+        g.drawEllipse (shifted (layout::socketInnerRing, cx, cy), layout::socketInnerRingThickness);
+    }
+
+    void Panel::paintPad (juce::Graphics& g, float x, float y, Layers layers) const
     {
         const layout::Area pad = layout::padArea;
-        drawPlate (g, pad.toFloat(), backgroundColour, layout::plateCorner);
-        paintFrame (g, pad);
 
-        g.setColour (frameColour);
+        if (layers != Layers::live)
+        {
+            drawPlate (g, pad.toFloat(), backgroundColour, layout::plateCorner);
+            paintFrame (g, pad);
 
-        for (int k = 1; k < layout::padColumns; ++k)
-            g.drawVerticalLine (pad.x + pad.width * k / layout::padColumns, static_cast<float> (layout::padGridTop),
-                                static_cast<float> (layout::padGridBottom));
+            g.setColour (frameColour);
 
-        for (int k = 1; k < layout::padRows; ++k)
-            g.drawHorizontalLine (pad.y + pad.height * k / layout::padRows, static_cast<float> (layout::padGridLeft),
-                                  static_cast<float> (layout::padGridRight));
+            for (int k = 1; k < layout::padColumns; ++k)
+                g.drawVerticalLine (pad.x + pad.width * k / layout::padColumns, static_cast<float> (layout::padGridTop),
+                                    static_cast<float> (layout::padGridBottom));
+
+            for (int k = 1; k < layout::padRows; ++k)
+                g.drawHorizontalLine (pad.y + pad.height * k / layout::padRows, static_cast<float> (layout::padGridLeft),
+                                      static_cast<float> (layout::padGridRight));
+        }
+
+        if (layers == Layers::fixed)
+            return;
 
         const int px = juce::roundToInt (static_cast<float> (pad.width) * x);
         const int py = juce::roundToInt (static_cast<float> (pad.height) * y);
@@ -239,10 +374,16 @@ namespace dorva
                        layout::padPointDiameter, layout::padPointDiameter);
     }
 
-    void Panel::paintScope (juce::Graphics& g) const
+    void Panel::paintScope (juce::Graphics& g, Layers layers) const
     {
-        drawPlate (g, layout::scope.toFloat(), backgroundColour, layout::plateCorner);
-        paintFrame (g, layout::scope);
+        if (layers != Layers::live)
+        {
+            drawPlate (g, layout::scope.toFloat(), backgroundColour, layout::plateCorner);
+            paintFrame (g, layout::scope);
+        }
+
+        if (layers == Layers::fixed)
+            return;
 
         std::array<float, Reactor::scopeRingSize> samples;
         reactor.readScope (samples);

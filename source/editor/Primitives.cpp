@@ -40,6 +40,51 @@ namespace dorva
         {
             return { cx + r * std::sin (a), cy - r * std::cos (a) };
         }
+
+        // Steps 1 to 5 of a knob: the scale, the shadow, the two discs, the grip and the cap.
+        void drawKnobBody (juce::Graphics& g, float cx, float cy, float radius, const KnobGeometry& k,
+                           float startAngle, float endAngle, juce::Colour tickColour)
+        {
+            g.setColour (tickColour);
+
+            for (int e = 0; e < tickCount; ++e)
+            {
+                const float a = startAngle + static_cast<float> (e) * (endAngle - startAngle) / static_cast<float> (tickCount - 1);
+                const bool major = e % majorTickEvery == 0;
+                g.drawLine (juce::Line<float> (onDial (cx, cy, k.tickStart, a), onDial (cx, cy, major ? radius : k.minorTickEnd, a)),
+                            major ? majorTickThickness : minorTickThickness);
+            }
+
+            const float b = k.body;
+            g.setColour (juce::Colour (palette::knobShadow));
+            g.fillEllipse (cx - b + 1.0f, cy - b + 3.0f, 2.0f * b, 2.0f * b);
+
+            drawShadedDisc (g, cx, cy, b, juce::Colour (palette::knobOuterLight), juce::Colour (palette::knobOuterDark));
+            drawShadedDisc (g, cx, cy, 0.93f * b, juce::Colour (palette::knobInnerLight), juce::Colour (palette::knobInnerDark));
+
+            juce::Path grip;
+            grip.preallocateSpace (3 * gripPoints + 1);
+
+            for (int i = 0; i < gripPoints; ++i)
+            {
+                const float t = static_cast<float> (i) * fullTurn / static_cast<float> (gripPoints);
+                const float w = (0.82f + 0.045f * std::cos (gripLobes * t)) * b;
+                const juce::Point<float> p (cx + w * std::sin (t), cy - w * std::cos (t));
+
+                if (i == 0)
+                    grip.startNewSubPath (p);
+                else
+                    grip.lineTo (p);
+            }
+
+            grip.closeSubPath();
+            g.setColour (juce::Colour (palette::gripFill));
+            g.fillPath (grip);
+            g.setColour (juce::Colour (palette::gripOutline));
+            g.strokePath (grip, juce::PathStrokeType (gripOutlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+            drawShadedDisc (g, cx, cy, k.cap, juce::Colour (palette::capLight), juce::Colour (palette::capDark));
+        }
     }
 
     KnobGeometry knobGeometry (float radius) noexcept
@@ -139,52 +184,18 @@ namespace dorva
     }
 
     void drawKnob (juce::Graphics& g, float cx, float cy, float radius, float pointerAngle,
-                   float startAngle, float endAngle, juce::Colour tickColour)
+                   float startAngle, float endAngle, juce::Colour tickColour, KnobParts parts)
     {
         const KnobGeometry k = knobGeometry (radius);
 
-        g.setColour (tickColour);
+        if (parts != KnobParts::pointer)
+            drawKnobBody (g, cx, cy, radius, k, startAngle, endAngle, tickColour);
 
-        for (int e = 0; e < tickCount; ++e)
+        if (parts != KnobParts::body)
         {
-            const float a = startAngle + static_cast<float> (e) * (endAngle - startAngle) / static_cast<float> (tickCount - 1);
-            const bool major = e % majorTickEvery == 0;
-            g.drawLine (juce::Line<float> (onDial (cx, cy, k.tickStart, a), onDial (cx, cy, major ? radius : k.minorTickEnd, a)),
-                        major ? majorTickThickness : minorTickThickness);
+            g.setColour (juce::Colour (palette::pointer));
+            g.drawLine (juce::Line<float> (onDial (cx, cy, k.pointerStart, pointerAngle), onDial (cx, cy, k.pointerEnd, pointerAngle)),
+                        k.pointerThickness);
         }
-
-        const float b = k.body;
-        g.setColour (juce::Colour (palette::knobShadow));
-        g.fillEllipse (cx - b + 1.0f, cy - b + 3.0f, 2.0f * b, 2.0f * b);
-
-        drawShadedDisc (g, cx, cy, b, juce::Colour (palette::knobOuterLight), juce::Colour (palette::knobOuterDark));
-        drawShadedDisc (g, cx, cy, 0.93f * b, juce::Colour (palette::knobInnerLight), juce::Colour (palette::knobInnerDark));
-
-        juce::Path grip;
-        grip.preallocateSpace (3 * gripPoints + 1);
-
-        for (int i = 0; i < gripPoints; ++i)
-        {
-            const float t = static_cast<float> (i) * fullTurn / static_cast<float> (gripPoints);
-            const float w = (0.82f + 0.045f * std::cos (gripLobes * t)) * b;
-            const juce::Point<float> p (cx + w * std::sin (t), cy - w * std::cos (t));
-
-            if (i == 0)
-                grip.startNewSubPath (p);
-            else
-                grip.lineTo (p);
-        }
-
-        grip.closeSubPath();
-        g.setColour (juce::Colour (palette::gripFill));
-        g.fillPath (grip);
-        g.setColour (juce::Colour (palette::gripOutline));
-        g.strokePath (grip, juce::PathStrokeType (gripOutlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-
-        drawShadedDisc (g, cx, cy, k.cap, juce::Colour (palette::capLight), juce::Colour (palette::capDark));
-
-        g.setColour (juce::Colour (palette::pointer));
-        g.drawLine (juce::Line<float> (onDial (cx, cy, k.pointerStart, pointerAngle), onDial (cx, cy, k.pointerEnd, pointerAngle)),
-                    k.pointerThickness);
     }
 }

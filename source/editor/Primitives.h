@@ -36,6 +36,10 @@ namespace dorva
     void drawScrew (juce::Graphics& g, float cx, float cy, float slotAngle);
     void drawTitlePlate (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text);
     void drawShadedDisc (juce::Graphics& g, float cx, float cy, float radius, juce::Colour light, juce::Colour dark);
+    // Which steps of a knob to draw: the scale and body (everything below the pointer), the
+    // pointer, or both in their order.
+    enum class KnobParts { all, body, pointer };
+
     void drawKnob (juce::Graphics& g, float cx, float cy, float radius, float pointerAngle,
-                   float startAngle, float endAngle, juce::Colour tickColour);
+                   float startAngle, float endAngle, juce::Colour tickColour, KnobParts parts = KnobParts::all);
 }
