@@ -1,10 +1,12 @@
 #include "HostedPlugin.h"
 
+#include "../../source/processor/SavedState.h"
+
 #include <atomic>
 #include <thread>
 
-// The instrument's editor as a DAW opens it through the VST3 view, and closes it while
-// blocks run on another thread.
+// The instrument's editor as a DAW opens it through the VST3 view, at the canvas size or the
+// width a restored state holds, and closes it while blocks run on another thread.
 
 namespace
 {
@@ -40,6 +42,35 @@ TEST_F (HostedPlugin, OpensItsEditorAtTheCanvasSize)
     ASSERT_NE (shown.editor, nullptr);
     EXPECT_EQ (shown.editor->getWidth(), 1060);
     EXPECT_EQ (shown.editor->getHeight(), 690);
+}
+
+TEST_F (HostedPlugin, OpensItsEditorAtTheWidthOfARestoredState)
+{
+    // The host's state wraps our record in base 64 inside its XML; the editor width is the
+    // record's last field.
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    juce::MemoryBlock record;
+    ASSERT_TRUE (record.fromBase64Encoding (component->getAllSubText()));
+    ASSERT_GE (record.getSize(), static_cast<std::size_t> (SavedState::currentSize));
+
+    juce::MemoryOutputStream width;
+    width.writeInt (1500);
+    record.copyFrom (width.getData(), SavedState::currentSize - SavedState::fieldSize, width.getDataSize());
+    component->deleteAllTextElements();
+    component->addTextElement (record.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*xml, hostState);
+    plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    EXPECT_EQ (shown.editor->getWidth(), 1500);
+    EXPECT_EQ (shown.editor->getHeight(), 976);
 }
 
 TEST_F (HostedPlugin, ClosesItsEditorWhileBlocksRunOnAnotherThread)
