@@ -98,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P (Editor, FixedLayer, ::testing::Values (
     WindowSize { "Smallest", 795, 518 },
     WindowSize { "OddScale", 1333, 868 }), CaseName {});
 
-TEST (FixedLayerImage, IsRebuiltOnlyWhenItsPicturesChange)
+TEST (FixedLayerKept, LivePartsStillFollowEveryChange)
 {
-    // The live parts still follow every change while the fixed layer stays.
+    // A value changes between two frames: the second, over the layer the first built, shows it
+    // as a frame from scratch does.
     Reactor reactor;
     dorva::Panel panel (reactor);
     const juce::Image before = paintFace (panel);
