@@ -12,7 +12,7 @@ xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 # The sanitizer passes: two more clang builds, each building and running only the saved-state
 # checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
-# test and a bounded fuzz run; ThreadSanitizer runs the state calls racing the audio callback.
+# test and a bounded fuzz run; ThreadSanitizer runs the state calls and the editor racing the audio callback.
 sanitize_pass() {
     local dir=$1 targets=$2
     shift 2

@@ -49,6 +49,34 @@ Patch Reactor::currentPatch() const noexcept
     return patch;
 }
 
+juce::AudioParameterFloat& Reactor::parameter (int index) const noexcept
+{
+    jassert (index >= 0 && index < parameterCount);
+    return *params[static_cast<std::size_t> (index)];
+}
+
+Language Reactor::language() const noexcept
+{
+    return languageOfFlag (english.load());
+}
+
+void Reactor::setLanguage (Language newLanguage) noexcept
+{
+    english.store (isEnglish (newLanguage));
+}
+
+void Reactor::readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept
+{
+    constexpr auto decimation = static_cast<std::uint32_t> (scopeDecimation);
+    constexpr auto ringSize = static_cast<std::uint32_t> (scopeRingSize);
+
+    const std::uint32_t n = sampleCounter.load();
+    const std::uint32_t start = (n + (decimation - 1u)) / decimation;
+
+    for (std::uint32_t j = 0; j < ringSize; ++j)
+        oldestFirst[j] = scopeRing[(start + j) % ringSize].load (std::memory_order_relaxed);
+}
+
 void Reactor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate, currentPatch());

@@ -7,6 +7,7 @@
 #include "EditorWidth.h"
 #include "Engine.h"
 #include "HeldNotes.h"
+#include "Language.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,6 +52,17 @@ public:
 
     // The plain values of the 96 parameters, read one by one without a lock.
     Patch currentPatch() const noexcept;
+
+    // The typed parameter of index 0 to 95; its value is read with get(), an atomic load.
+    juce::AudioParameterFloat& parameter (int index) const noexcept;
+
+    // The interface language of this instance, kept in `english`.
+    Language language() const noexcept;
+    void setLanguage (Language newLanguage) noexcept;
+
+    // The last 256 scope samples, oldest first: the slot written next holds the oldest one.
+    // Safe on any thread while blocks run; one copy may join samples of two blocks.
+    void readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept;
 
     // Edits the editor calls on the message thread; each reaches the host through the
     // parameters. The single-value ones run inside a gesture the editor has opened.

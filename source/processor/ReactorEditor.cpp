@@ -1,8 +1,10 @@
 #include "Reactor.h"
 
-// The only place where the processor reaches an editor.
+#include "Window.h"
+
+// The only place where the processor reaches the editor.
 
 juce::AudioProcessorEditor* Reactor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new dorva::Window (*this);
 }

@@ -1,5 +1,6 @@
 #include "ExpectedState.h"
 #include "Parameters.h"
+#include "Window.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,51 @@ TEST (StateUnderLoad, SavesRestoresAndParameterWritesWhileBlocksRun)
     }
     EXPECT_GE (fields->editorWidth, Reactor::minimumEditorWidth);
     EXPECT_LE (fields->editorWidth, Reactor::maximumEditorWidth);
+}
+
+// The editor on the message thread (this one) while blocks run and another thread saves and
+// restores the state: painting reads the parameters, the program, the language and the scope
+// ring, and resizing writes the width the state reads.
+TEST (EditorUnderLoad, PaintsAndResizesWhileBlocksRunAndTheStateIsRestored)
+{
+    Reactor reactor;
+    reactor.prepareToPlay (sampleRate, blockSize);
+    const juce::MemoryBlock other = record (SavedState::currentVersion, 77, 0.4f, 0.3f, 1, 1500);
+
+    AudioThread audio (reactor);
+    audio.waitForFirstBlock();
+    const int blocksBefore = audio.blocks.load();
+
+    std::atomic<bool> painting { true };
+    std::thread saver ([&]
+    {
+        while (painting.load())
+        {
+            juce::MemoryBlock saved;
+            reactor.getStateInformation (saved);
+            restore (reactor, other);
+            restore (reactor, saved);
+        }
+    });
+
+    {
+        dorva::Window window (reactor);
+        juce::Image image (juce::Image::ARGB, 1500, 976, true, juce::SoftwareImageType());
+
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            window.panel.hoverTarget = frame % 2 == 0 ? 40 : 5;
+            window.setSize (frame % 3 == 0 ? 1500 : 1060, frame % 3 == 0 ? 976 : 690);
+            juce::Graphics g (image);
+            window.paintEntireComponent (g, false);
+        }
+    }
+
+    painting.store (false);
+    saver.join();
+    const int blocksDuring = audio.blocks.load() - blocksBefore;
+    audio.finish();
+
+    EXPECT_GT (blocksDuring, 0) << "no block ran while the editor painted";
+    EXPECT_TRUE (audio.allFinite.load());
 }

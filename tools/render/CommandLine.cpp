@@ -4,6 +4,7 @@
 #include "Parameters.h"
 #include "ProgramBank.h"
 #include "RenderLimits.h"
+#include "Reactor.h"
 
 #include <cmath>
 
@@ -151,6 +152,32 @@ namespace
             options.tailSeconds = *seconds;
         }
 
+        void readSnapshot (const std::string& text)
+        {
+            if (text.empty())
+                return fail ("--snapshot: the file name is empty");
+
+            if (! options.snapshotPath.empty())
+                return fail ("--snapshot is given twice");
+
+            options.snapshotPath = text;
+        }
+
+        void readWidth (const std::string& text)
+        {
+            const auto width = readInteger (text);
+
+            if (! width.has_value() || *width < Reactor::minimumEditorWidth || *width > Reactor::maximumEditorWidth)
+                return fail ("--width: '" + text + "' is not an editor width in pixels ("
+                             + std::to_string (Reactor::minimumEditorWidth) + " to "
+                             + std::to_string (Reactor::maximumEditorWidth) + ")");
+
+            if (options.editorWidth.has_value())
+                return fail ("--width is given twice");
+
+            options.editorWidth = static_cast<int> (*width);
+        }
+
         void readState (const std::string& text)
         {
             if (text.empty())
@@ -164,7 +191,7 @@ namespace
 
         static bool takesValue (const std::string& name)
         {
-            for (const char* valued : { "program", "set", "state", "rate", "block", "format", "tail" })
+            for (const char* valued : { "program", "set", "state", "rate", "block", "format", "tail", "snapshot", "width" })
                 if (name == valued)
                     return true;
 
@@ -173,7 +200,7 @@ namespace
 
         static bool isFlag (const std::string& name)
         {
-            return name == "demo" || name == "list" || name == "help";
+            return name == "demo" || name == "list" || name == "help" || name == "english";
         }
 
         void readValued (const std::string& name, const std::string& value)
@@ -192,6 +219,10 @@ namespace
                 readFormat (value);
             else if (name == "tail")
                 readTail (value);
+            else if (name == "snapshot")
+                readSnapshot (value);
+            else if (name == "width")
+                readWidth (value);
         }
 
         void readFlag (const std::string& name)
@@ -202,6 +233,8 @@ namespace
                 list = true;
             else if (name == "help")
                 help = true;
+            else if (name == "english")
+                options.english = true;
         }
 
         // Reads the option at arguments[i], as "--name value" or "--name=value"; returns how
@@ -266,6 +299,19 @@ namespace
 
                 return;
             }
+
+            if (! options.snapshotPath.empty())
+            {
+                options.action = Action::snapshot;
+
+                if (! positional.empty())
+                    fail ("--snapshot writes only its PNG file: give no other file names");
+
+                return;
+            }
+
+            if (options.english || options.editorWidth.has_value())
+                return fail (std::string (options.english ? "--english" : "--width") + " is for --snapshot only");
 
             const std::size_t wanted = options.demo ? 1 : 2;
 

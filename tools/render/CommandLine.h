@@ -16,7 +16,8 @@ enum class SampleFormat
 
 enum class Action
 {
-    render, // a MIDI file, or the demo phrase, into a WAV file
+    render,   // a MIDI file, or the demo phrase, into a WAV file
+    snapshot, // the editor's face into a PNG file
     list,   // print the program names
     help    // print the usage text
 };
@@ -44,6 +45,9 @@ struct RenderOptions
     int blockSize = defaultBlock;
     SampleFormat format = SampleFormat::float32;
     std::optional<double> tailSeconds; // empty: until the output falls silent
+    std::string snapshotPath;           // the PNG file of --snapshot
+    bool english = false;               // the face in English (else in the language of the state)
+    std::optional<int> editorWidth;     // the face's width in pixels (else the state's, or 1060)
 };
 
 struct CommandLine

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ExitCode.h"
 #include "ProgramBank.h"
+#include "Reactor.h"
 #include "RenderLimits.h"
 #include "SavedState.h"
 
@@ -29,6 +30,7 @@ std::string usageText()
     return "Usage:\n"
            "  dorva-render [options] INPUT.mid OUTPUT.wav\n"
            "  dorva-render [options] --demo OUTPUT.wav\n"
+           "  dorva-render [options] --snapshot OUTPUT.png [--english] [--width W]\n"
            "  dorva-render --list\n"
            "  dorva-render --help\n"
            "\n"
@@ -58,6 +60,12 @@ std::string usageText()
            + " dBFS for " + number (RenderLimits::silenceSeconds) + " s,\n"
            "                     at most " + number (RenderLimits::longestTail) + " s\n"
            "  --demo             play a built-in phrase of five bars instead of a MIDI file\n"
+           "  --snapshot FILE    paint the editor's face into a PNG file instead of rendering;\n"
+           "                     with --demo the scope shows the end of the demo phrase\n"
+           "  --english          the face in English (else in the language of the state)\n"
+           "  --width W          the face's width in pixels, " + number (Reactor::minimumEditorWidth) + " to "
+           + number (Reactor::maximumEditorWidth) + " (else the\n"
+           "                     state's, or " + number (Reactor::defaultEditorWidth) + ")\n"
            "  --list             print the " + number (ProgramBank::programCount) + " program names, each starting with its number\n"
            "  --help, -h         print this text\n"
            "Options may also be written --name=value.\n"
@@ -67,5 +75,5 @@ std::string usageText()
            + status (ExitCode::failure) + "an unforeseen failure\n"
            + status (ExitCode::usage) + "an unknown option, a missing or extra file name, a bad number or value\n"
            + status (ExitCode::unreadableInput) + "the MIDI file or the state file cannot be read or is malformed\n"
-           + status (ExitCode::unwritableOutput) + "the WAV file cannot be written\n";
+           + status (ExitCode::unwritableOutput) + "the WAV or PNG file cannot be written\n";
 }

@@ -5,6 +5,7 @@
 #include "ExitCode.h"
 #include "ProgramBank.h"
 #include "RenderCommand.h"
+#include "SnapshotCommand.h"
 #include "UsageText.h"
 
 #include <cstdio>
@@ -43,6 +44,9 @@ int main (int argc, char* argv[])
 
         case Action::render:
             return exitStatus (runRender (commandLine.options));
+
+        case Action::snapshot:
+            return exitStatus (runSnapshot (commandLine.options));
     }
 
     return exitStatus (ExitCode::failure);

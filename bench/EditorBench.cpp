@@ -1,0 +1,68 @@
+#include "Window.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+
+// The editor's cost on the message thread: one full paint of the face into a software image
+// at 1x and 2x (30 of them a second while the editor is open), from scratch and over the kept
+// fixed layer, and opening the editor.
+
+namespace
+{
+    // A busy face: a program with many connections, a hovered cell and a moving trace.
+    void fillReactor (Reactor& reactor)
+    {
+        reactor.loadProgram (3);
+        reactor.setLanguage (Language::english);
+
+        for (int i = 0; i < Reactor::scopeRingSize; ++i)
+            reactor.scopeRing[static_cast<std::size_t> (i)].store (0.8f * std::sin (0.2f * static_cast<float> (i)));
+    }
+
+    void paintFace (benchmark::State& state)
+    {
+        const float scale = static_cast<float> (state.range (0));
+        Reactor reactor;
+        fillReactor (reactor);
+        dorva::Panel panel (reactor);
+        panel.hoverTarget = 40;
+        panel.keepsFixedLayer = state.range (1) != 0;
+
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
+                           juce::SoftwareImageType());
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paint (g);
+            benchmark::ClobberMemory();
+        }
+    }
+
+    void openEditor (benchmark::State& state)
+    {
+        Reactor reactor;
+        reactor.editorWidth.store (static_cast<std::int32_t> (state.range (0)));
+
+        for (auto _ : state)
+        {
+            dorva::Window window (reactor);
+            benchmark::DoNotOptimize (window.getWidth());
+        }
+    }
+}
+
+BENCHMARK (paintFace)->ArgNames ({ "scale", "fixedLayer" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (openEditor)->Arg (1060)->Arg (1500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Every text the face shows, in both interface languages. The tables hold UTF-8; the panel
+// turns them into juce::Strings once, so painting only looks them up.
+
+#include "Language.h"
+#include "Patch.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace dorva
+{
+    inline constexpr int sectionTitleCount = 8;
+
+    // The texts of one language.
+    struct FaceTexts
+    {
+        std::array<juce::String, sectionTitleCount> sectionTitles;
+        std::array<juce::String, parameterCount> parameterNames; // knob labels and "source > destination"
+        std::array<juce::String, matrixSide> destinationLabels;
+        std::array<juce::String, matrixSide> sourceLabels;
+        juce::String matrixTitle, positiveLegend, negativeLegend;
+        juce::String mutate, reset, hint;
+    };
+
+    // The texts that read the same in both languages.
+    struct CommonTexts
+    {
+        juce::String productTitle, makerLine, padLabel, footer, previous, next, plus, minus;
+        std::array<juce::String, languageCount> languageButtons; // indexed by Language
+    };
+
+    FaceTexts makeFaceTexts (Language language);
+    CommonTexts makeCommonTexts();
+
+    // The one place the editor asks the parameter table for a name.
+    juce::String parameterLabel (int index, Language language);
+
+    // The program's name as the display shows it.
+    juce::String programLabel (int program);
+
+    constexpr int textIndex (Language language) noexcept { return static_cast<int> (language); }
+}

@@ -1,0 +1,44 @@
+#include "Window.h"
+
+namespace dorva
+{
+    Window::Window (Reactor& owner)
+        : juce::AudioProcessorEditor (owner), panel (owner), reactor (owner)
+    {
+        addAndMakeVisible (panel);
+
+        const int width = juce::jlimit (layout::minimumWidth, layout::maximumWidth, static_cast<int> (reactor.editorWidth.load()));
+        setSize (width, heightForWidth (width));
+        setResizable (true, true);
+        setResizeLimits (layout::minimumWidth, layout::minimumHeight, layout::maximumWidth, layout::maximumHeight);
+
+        if (auto* limits = getConstrainer())
+            limits->setFixedAspectRatio (layout::aspectRatio);
+    }
+
+    Window::~Window() = default;
+
+    int Window::heightForWidth (int width) noexcept
+    {
+        return juce::roundToInt (static_cast<double> (width) * layout::canvasHeight / layout::canvasWidth);
+    }
+
+    void Window::paint (juce::Graphics& g)
+    {
+        g.fillAll (panel.backgroundColour);
+    }
+
+    void Window::resized()
+    {
+        const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+        const float scale = juce::jmin (h / static_cast<float> (layout::canvasHeight), w / static_cast<float> (layout::canvasWidth));
+
+        if (! (scale > 0.0f))
+            return;
+
+        panel.setTransform (juce::AffineTransform::scale (scale).translated (
+            (w - static_cast<float> (layout::canvasWidth) * scale) * 0.5f,
+            (h - static_cast<float> (layout::canvasHeight) * scale) * 0.5f));
+        reactor.editorWidth.store (juce::jlimit (layout::minimumWidth, layout::maximumWidth, getWidth()));
+    }
+}
