@@ -1,6 +1,6 @@
 #include "FamilySettings.h"
 
-namespace FamilySettings
+namespace dorva::FamilySettings
 {
     namespace
     {

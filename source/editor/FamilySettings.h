@@ -8,7 +8,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace FamilySettings
+namespace dorva::FamilySettings
 {
     // The options that name the file: BRANVIKEN.settings in the folder Kvarnlo (on Linux
     // ~/Kvarnlo/BRANVIKEN.settings, as JUCE places it), XML, saved three seconds after a change.
