@@ -71,12 +71,11 @@ StereoFrame Engine::renderFrame() noexcept
 
 bool Engine::recoverFromNonFinite (int framesRendered) noexcept
 {
-    const bool echoSilenced = echo.silenceIfNonFinite (framesRendered);
-
-    if (voiceIsFinite())
-        return echoSilenced;
+    if (echo.isFinite (framesRendered) && voiceIsFinite())
+        return false;
 
     silenceVoice();
+    echo.silence();
     return true;
 }
 
@@ -98,8 +97,8 @@ bool Engine::voiceIsFinite() const noexcept
     return std::isfinite (carried);
 }
 
-// The voice as after prepare, with the gate closed; the note, the controllers and the working
-// values keep whatever of them is still a finite number.
+// The voice as after prepare, with the gate closed and the working values at the targets;
+// the note and the controllers keep whatever of them is still a finite number.
 void Engine::silenceVoice() noexcept
 {
     const Engine initial {};
@@ -122,12 +121,9 @@ void Engine::silenceVoice() noexcept
     decimator = initial.decimator;
 
     for (int i = 0; i < parameterCount; ++i)
-    {
         if (! std::isfinite (targets[i]))
             targets[i] = 0.0f;
-        if (! std::isfinite (smoothed[i]))
-            smoothed[i] = targets[i];
-    }
+    smoothed = targets;
 
     smoothingSettled = false;
     controlCache.invalidate();

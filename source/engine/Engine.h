@@ -39,9 +39,10 @@ public:
     StereoFrame renderFrame() noexcept;
 
     // Called after each block of frames: if the voice or the frames it just wrote into the echo
-    // hold a value that is not a finite number, that part goes back to silence (the voice as
-    // after prepare, with its gate closed; the echo line zeroed), so the fault lasts no longer
-    // than the block that showed it. Returns true when something was silenced.
+    // hold a value that is not a finite number, the instrument goes back to silence (the voice
+    // as after prepare with its gate closed and its working values at the targets, the echo
+    // line zeroed), so the fault lasts no longer than the block that showed it. Returns true
+    // when it did.
     bool recoverFromNonFinite (int framesRendered) noexcept;
 
     // One mono voice sample at twice the host rate, from the present working values.

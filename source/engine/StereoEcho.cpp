@@ -32,7 +32,7 @@ namespace
     }
 }
 
-bool StereoEcho::silenceIfNonFinite (int framesWritten) noexcept
+bool StereoEcho::isFinite (int framesWritten) const noexcept
 {
     const int frames = static_cast<int> (echoLine.size());
     const int count = std::clamp (framesWritten, 0, frames);
@@ -46,9 +46,10 @@ bool StereoEcho::silenceIfNonFinite (int framesWritten) noexcept
         ? largestMagnitudeBits (line + start, line + echoWrite)
         : std::max (largestMagnitudeBits (line + start + frames, line + frames), largestMagnitudeBits (line, line + echoWrite));
 
-    if (largest < infinityBits)
-        return false;
+    return largest < infinityBits;
+}
 
+void StereoEcho::silence() noexcept
+{
     std::fill (echoLine.begin(), echoLine.end(), EchoFrame {});
-    return true;
 }

@@ -43,9 +43,11 @@ struct StereoEcho
     // A zeroed line of two seconds at the given rate; the only allocation of the engine.
     void prepare (double sampleRate);
 
-    // Looks at the frames written last; if one holds a value that is not a finite number,
-    // the whole line is zeroed, and true is returned.
-    bool silenceIfNonFinite (int framesWritten) noexcept;
+    // Whether the frames written last all hold finite numbers.
+    bool isFinite (int framesWritten) const noexcept;
+
+    // Zeroes the whole line.
+    void silence() noexcept;
 
     // The two delayed signals, left from the left member of the frames, right from the right;
     // read before this frame's write.
