@@ -1,5 +1,6 @@
 #include "../common/CaseName.h"
 #include "HostedPlugin.h"
+#include "HostedState.h"
 #include "Parameters.h"
 
 #include "../../source/processor/SavedState.h"
@@ -17,33 +18,7 @@
 
 namespace
 {
-    constexpr auto recordSize = static_cast<std::size_t> (SavedState::currentSize);
     constexpr float depthRounding = std::numeric_limits<float>::epsilon();
-
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-        if (xml != nullptr)
-            if (const auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-
-        return component;
-    }
-
-    // Our record inside the host's state, or an empty block if it is not there.
-    juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-        const auto component = componentState (hostState);
-
-        if (component.getSize() < recordSize)
-            return {};
-
-        return { component.getData(), recordSize };
-    }
 
     // A host state holding the record alone, as a host writes it for a plain component state.
     juce::MemoryBlock hostStateFor (const juce::MemoryBlock& record)
