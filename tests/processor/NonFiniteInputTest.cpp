@@ -192,3 +192,20 @@ TEST_F (ReactorFixture, BlockThatWentWrongIsSilentAndTheNextNotePlays)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.001f);
 }
+
+// A rate no host should give keeps the rate the engine runs at; the engine still restarts.
+TEST_F (ReactorFixture, UnusableSampleRateKeepsThePreviousOne)
+{
+    reactor.prepareToPlay (44100.0, 512);
+
+    for (const double rate : { std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, -48000.0, 0.0, 1.0e12 })
+    {
+        reactor.prepareToPlay (rate, 512);
+        EXPECT_EQ (reactor.engine.sampleRate, 44100.0) << rate;
+        EXPECT_EQ (reactor.engine.echo.echoLine.size(), 88200u) << rate;
+    }
+
+    process (512, { { 0, noteOn (60) } });
+    process (512);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.001f);
+}
