@@ -29,7 +29,7 @@ namespace
     constexpr std::array<float, 9> hostileValues { floatNaN, floatInfinity, -floatInfinity, -1.0e30f, 1.0e30f, -2.0f, 3.0f, 0.0f, 1.0f };
     constexpr std::array<double, 9> hostileTempos { notANumber, infinity, -infinity, 0.0, -120.0, 1.0e300, 5.0, 900.0, 120.0 };
     constexpr std::array<int, 7> blockSizes { 1, 7, 64, 333, 512, 4096, 8192 };
-    constexpr int trialsPerRate = 6;
+    constexpr int trialsPerRate = 16;
     constexpr int blocksPerTrial = 3;
 
     template <typename Array>
@@ -51,6 +51,8 @@ namespace
         const char* name;
         double rate;
     };
+
+    void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
 
     class HostileSweep : public ::testing::TestWithParam<RateCase>
     {
