@@ -24,6 +24,10 @@ if(DORVA_SANITIZE)
     add_link_options(-fsanitize=${DORVA_SANITIZE})
 
     if(DORVA_SANITIZE MATCHES "undefined")
+        # Besides the checks of "undefined": a double that is not a number, or too large,
+        # converted to an integer (an index or a count made from a computed value).
+        add_compile_options(-fsanitize=float-cast-overflow)
+        add_link_options(-fsanitize=float-cast-overflow)
         # Undefined behaviour stops the program instead of printing and going on.
         add_compile_options(-fno-sanitize-recover=all)
         add_link_options(-fno-sanitize-recover=all)

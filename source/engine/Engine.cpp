@@ -11,6 +11,8 @@
 #include "ParameterSmoothing.h"
 #include "Pitch.h"
 
+#include <cmath>
+
 namespace
 {
     // Below this level a new note starts at its own pitch instead of gliding.
@@ -65,6 +67,66 @@ StereoFrame Engine::renderFrame() noexcept
     decimator.history[0] = renderVoice (controls);
 
     return renderOutput (decimator.output());
+}
+
+bool Engine::recoverFromNonFinite (int framesRendered) noexcept
+{
+    if (echo.isFinite (framesRendered) && voiceIsFinite())
+        return false;
+
+    silenceVoice();
+    echo.silence();
+    return true;
+}
+
+// The values that carry from one voice sample to the next: one that is not a finite number
+// would stay so for good. A sum is not finite when any of its terms is not.
+bool Engine::voiceIsFinite() const noexcept
+{
+    double carried = tempo + pitchBend + modWheel + velocity + targetNote + currentNote + ampLevel + envLevel
+                     + oscillators.oscAPhase + oscillators.oscBPhase + oscillators.subPhase
+                     + motion.lfoAPhase + motion.lfoBPhase + motion.holdValue + motion.holdSmoothed + motion.pan
+                     + core.svfState1 + core.svfState2 + core.coreOutput + core.dcState;
+
+    for (const double sample : decimator.history)
+        carried += sample;
+
+    for (int i = 0; i < parameterCount; ++i)
+        carried += static_cast<double> (smoothed[i]) + static_cast<double> (targets[i]);
+
+    return std::isfinite (carried);
+}
+
+// The voice as after prepare, with the gate closed and the working values at the targets;
+// the note and the controllers keep whatever of them is still a finite number.
+void Engine::silenceVoice() noexcept
+{
+    const Engine initial {};
+    const auto finiteOr = [] (double value, double otherwise) { return std::isfinite (value) ? value : otherwise; };
+
+    tempo = finiteOr (tempo, initial.tempo);
+    pitchBend = finiteOr (pitchBend, initial.pitchBend);
+    modWheel = finiteOr (modWheel, initial.modWheel);
+    velocity = finiteOr (velocity, initial.velocity);
+    targetNote = finiteOr (targetNote, initial.targetNote);
+    currentNote = targetNote;
+    ampLevel = initial.ampLevel;
+    envLevel = initial.envLevel;
+    gate = false;
+    attacking = false;
+
+    oscillators = initial.oscillators;
+    motion = initial.motion;
+    core = initial.core;
+    decimator = initial.decimator;
+
+    for (int i = 0; i < parameterCount; ++i)
+        if (! std::isfinite (targets[i]))
+            targets[i] = 0.0f;
+    smoothed = targets;
+
+    smoothingSettled = false;
+    controlCache.invalidate();
 }
 
 void Engine::smoothParameters() noexcept

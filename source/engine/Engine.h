@@ -38,6 +38,13 @@ public:
     // is silent and nothing changes.
     StereoFrame renderFrame() noexcept;
 
+    // Called after each block of frames: if the voice or the frames it just wrote into the echo
+    // hold a value that is not a finite number, the instrument goes back to silence (the voice
+    // as after prepare with its gate closed and its working values at the targets, the echo
+    // line zeroed), so the fault lasts no longer than the block that showed it. Returns true
+    // when it did.
+    bool recoverFromNonFinite (int framesRendered) noexcept;
+
     // One mono voice sample at twice the host rate, from the present working values.
     double renderVoiceSample() noexcept;
 
@@ -64,6 +71,8 @@ public:
 
 private:
     void smoothParameters() noexcept;
+    bool voiceIsFinite() const noexcept;
+    void silenceVoice() noexcept;
     double renderVoice (const FrameControls& controls) noexcept;
     StereoFrame renderOutput (double y) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "OnePole.h"
 
+#include <algorithm>
 #include <cmath>
 
 double lfoARate (float lfoA) noexcept
@@ -11,7 +12,10 @@ double lfoARate (float lfoA) noexcept
 
 double lfoBCyclesPerBeat (float lfoB) noexcept
 {
-    const int step = static_cast<int> (std::round (lfoB * lfoBSteps));
+    // Limited first, so that no value (not even one that is not a number) makes a step
+    // outside 0 to 8 before it becomes an integer.
+    const float knobValue = lfoB >= 0.0f ? std::min (lfoB, 1.0f) : 0.0f;
+    const int step = static_cast<int> (std::round (knobValue * lfoBSteps));
     return std::ldexp (1.0, step - lfoBCentreStep);
 }
 

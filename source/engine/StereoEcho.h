@@ -43,6 +43,12 @@ struct StereoEcho
     // A zeroed line of two seconds at the given rate; the only allocation of the engine.
     void prepare (double sampleRate);
 
+    // Whether the frames written last all hold finite numbers.
+    bool isFinite (int framesWritten) const noexcept;
+
+    // Zeroes the whole line.
+    void silence() noexcept;
+
     // The two delayed signals, left from the left member of the frames, right from the right;
     // read before this frame's write.
     EchoFrame read (const EchoSettings& settings) const noexcept
@@ -74,9 +80,14 @@ private:
     };
 
     // A read position lies below echoWrite + N by at least the shortest delay and by less than
-    // N, so i and i + 1 lie in [0, 2N), where one subtraction is the modulo.
+    // N, so i and i + 1 lie in [0, 2N), where one subtraction is the modulo. A position outside
+    // that (from settings that are not numbers, or a line cut short at a very high rate) reads
+    // the first frame instead of memory outside the line.
     static Tap tapAt (double position, int frames) noexcept
     {
+        if (! (position >= 0.0 && position < static_cast<double> (2 * frames - 1)))
+            position = 0.0;
+
         const int i = static_cast<int> (position);
         const auto wrap = [frames] (int index) { return static_cast<std::size_t> (index < frames ? index : index - frames); };
         return { wrap (i), wrap (i + 1), static_cast<float> (position - i) };

@@ -2,8 +2,14 @@
 
 #include "ProgramBank.h"
 
+#include <cmath>
+
 void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
 {
+    // A value that is not a finite number is ignored: the host is not told of it either.
+    if (! std::isfinite (plainValue))
+        return;
+
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 

@@ -13,7 +13,8 @@
 
 using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
 
-// Limits the value to the parameter's range and tells the host. No gesture is opened.
+// Limits the value to the parameter's range and tells the host; a value that is not a finite
+// number changes nothing. No gesture is opened.
 void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
 
 namespace ProgramBank

@@ -1,6 +1,9 @@
 #include "Reactor.h"
 
+#include "FiniteParameter.h"
 #include "Parameters.h"
+
+#include <cmath>
 
 namespace
 {
@@ -8,11 +11,10 @@ namespace
 
     std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (
+        return std::make_unique<FiniteParameter> (
             juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
             juce::String::fromUTF8 (parameterName (index, Language::swedish).c_str()),
-            juce::NormalisableRange<float> (parameterMinimum (index), parameterMaximum (index)),
-            defaultValue);
+            parameterMinimum (index), parameterMaximum (index), defaultValue);
     }
 }
 
@@ -79,7 +81,9 @@ void Reactor::readScope (std::array<float, scopeRingSize>& oldestFirst) const no
 
 void Reactor::prepareToPlay (double sampleRate, int)
 {
-    engine.prepare (sampleRate, currentPatch());
+    // A rate that is not a usable number keeps the one the engine runs at.
+    const bool usableRate = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate;
+    engine.prepare (usableRate ? sampleRate : engine.sampleRate, currentPatch());
     heldNotes.clear();
 }
 

@@ -27,6 +27,7 @@ public:
     static constexpr double minimumTempo = 10.0;
     static constexpr double maximumTempo = 500.0;
     static constexpr double tailSeconds = 140.0;
+    static constexpr double maximumSampleRate = 1536000.0; // higher rates are not taken
 
     Reactor();
     ~Reactor() override;

@@ -1,5 +1,7 @@
 #include "Reactor.h"
 
+#include <cmath>
+
 // The audio callback: the parameter snapshot, the host tempo, sample-accurate MIDI with
 // last-note priority, one engine frame per host sample and the scope ring.
 
@@ -23,7 +25,8 @@ void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     auto* right = buffer.getWritePointer (1);
     const int numSamples = buffer.getNumSamples();
 
-    std::uint32_t k = sampleCounter.load();
+    const std::uint32_t first = sampleCounter.load();
+    std::uint32_t k = first;
     auto event = midi.cbegin();
     const auto end = midi.cend();
 
@@ -47,6 +50,18 @@ void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         ++k;
     }
 
+    // A block in which the voice or the echo went wrong goes out silent, in the scope too;
+    // the engine has already gone back to silence for the next one.
+    if (engine.recoverFromNonFinite (numSamples))
+    {
+        buffer.clear (0, 0, numSamples);
+        buffer.clear (1, 0, numSamples);
+
+        for (std::uint32_t s = first; s != k; ++s)
+            if (s % scopeDecimation == 0)
+                scopeRing[(s / scopeDecimation) % scopeRingSize].store (0.0f, std::memory_order_relaxed);
+    }
+
     sampleCounter.store (k);
     midi.clear();
 }
@@ -60,7 +75,8 @@ void Reactor::takeTempo() noexcept
 
     if (const auto position = head->getPosition())
         if (const auto bpm = position->getBpm())
-            engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
+            if (std::isfinite (*bpm)) // a tempo that is not a number is no tempo: the last one stays
+                engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
 }
 
 void Reactor::dispatch (const juce::MidiMessage& message) noexcept

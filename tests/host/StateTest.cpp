@@ -2,6 +2,7 @@
 #include "../common/StateRecord.h"
 #include "../common/Vst3State.h"
 #include "HostedPlugin.h"
+#include "HostedState.h"
 #include "Parameters.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 
 namespace
 {
-    constexpr auto recordSize = record::size;
     constexpr float depthRounding = record::depthRounding;
 
     using record::bitsOf;
@@ -23,19 +23,6 @@ namespace
     using record::valueAt;
     using vst3::componentState;
     using vst3::hostStateFor;
-
-    // Our record inside the host's state, or an empty block if it is not there.
-    juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock hostState;
-        plugin.getStateInformation (hostState);
-        const auto component = componentState (hostState);
-
-        if (component.getSize() < recordSize)
-            return {};
-
-        return { component.getData(), recordSize };
-    }
 
     void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& hostState)
     {

@@ -5,5 +5,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
+    // A case that runs in a child process starts this program afresh instead of forking it:
+    // the hosted module keeps threads of its own.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
     return RUN_ALL_TESTS();
 }
