@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "Window.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ namespace
         reactor.setLanguage (Language::english);
 
         for (int i = 0; i < Reactor::scopeRingSize; ++i)
-            reactor.scopeRing[static_cast<std::size_t> (i)].store (0.8f * std::sin (0.2f * static_cast<float> (i)));
+            ReactorProbe::scopeRing (reactor)[static_cast<std::size_t> (i)].store (0.8f * std::sin (0.2f * static_cast<float> (i)));
     }
 
     void paintFace (benchmark::State& state)

@@ -20,6 +20,16 @@ constexpr int matrixIndex (int source, int destination) noexcept
     return firstMatrixIndex + matrixSide * source + destination;
 }
 
+constexpr bool isParameterIndex (int index) noexcept
+{
+    return index >= 0 && index < parameterCount;
+}
+
+constexpr bool isKnobIndex (int index) noexcept
+{
+    return index >= 0 && index < knobCount;
+}
+
 constexpr bool isMatrixIndex (int index) noexcept
 {
     return index >= firstMatrixIndex && index < parameterCount;

@@ -75,17 +75,30 @@ public:
     void invertDepth (int cellIndex);
     void toggleConnection (int cellIndex);
 
-    Engine engine;
-    std::array<juce::AudioParameterFloat*, parameterCount> params {};
-    HeldNotes heldNotes;
-    std::array<float, midiNoteCount> noteVelocity {};
+    // Shared with the editor and with the host's state calls, which may come on any thread:
+    // sequentially consistent atomics.
     std::atomic<std::int32_t> currentProgram { 0 };
     std::atomic<std::int32_t> editorWidth { defaultEditorWidth };
+
+private:
+    friend struct ReactorProbe; // the tests' view of what the audio thread keeps
+
+    // The audio thread's own, and prepareToPlay's while no block runs.
+    Engine engine;
+    HeldNotes heldNotes;
+    std::array<float, midiNoteCount> noteVelocity {};
+
+    // Owned by the base class; read through parameter() and currentPatch().
+    std::array<juce::AudioParameterFloat*, parameterCount> params {};
+
+    // Read through language(); written by setLanguage() and the saved state.
     std::atomic<bool> english { false };
+
+    // Written by the audio thread, read through readScope(): the slots without ordering, the
+    // counter published once per block after them.
     std::array<std::atomic<float>, scopeRingSize> scopeRing;
     std::atomic<std::uint32_t> sampleCounter { 0 };
 
-private:
     void dispatch (const juce::MidiMessage& message) noexcept;
     void takeNote (const juce::MidiMessage& message) noexcept;
     void takeTempo() noexcept;

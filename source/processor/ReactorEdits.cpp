@@ -10,24 +10,25 @@
 
 void Reactor::setParameterValue (int index, float plainValue)
 {
-    // A value that is not a number would corrupt the parameter; it is ignored.
-    if (! std::isfinite (plainValue))
-        return;
-
-    auto& parameter = *params[static_cast<std::size_t> (index)];
-    const float normalised = parameter.convertTo0to1 (plainValue);
-    parameter.setValueNotifyingHost (normalised < 0.0f ? 0.0f : std::min (normalised, 1.0f));
+    if (isParameterIndex (index))
+        writePlainValue (parameter (index), plainValue);
 }
 
 void Reactor::loadProgram (int index)
 {
-    ProgramBank::loadProgram (index, params, currentProgram);
+    if (index < 0 || index >= ProgramBank::programCount)
+        return;
+
+    const Patch program = ProgramBank::makeProgram (index);
+    currentProgram.store (index);
+    writePatch (params, program);
 }
 
 void Reactor::stepProgram (int delta)
 {
-    constexpr int count = ProgramBank::programCount;
-    loadProgram (((currentProgram.load() + delta) % count + count) % count);
+    const int current = currentProgram.load();
+    loadProgram (delta < 0 ? ProgramBank::previousProgram (current)
+                           : (delta > 0 ? ProgramBank::nextProgram (current) : current));
 }
 
 void Reactor::resetToProgram()
@@ -37,17 +38,22 @@ void Reactor::resetToProgram()
 
 void Reactor::restoreFromProgram (int knobIndex)
 {
-    setParameterValue (knobIndex, ProgramBank::makeProgram (currentProgram.load())[knobIndex]);
+    if (isKnobIndex (knobIndex))
+        setParameterValue (knobIndex, ProgramBank::makeProgram (currentProgram.load())[knobIndex]);
 }
 
 void Reactor::invertDepth (int cellIndex)
 {
-    setParameterValue (cellIndex, -params[static_cast<std::size_t> (cellIndex)]->get());
+    if (isMatrixIndex (cellIndex))
+        setParameterValue (cellIndex, -parameter (cellIndex).get());
 }
 
 void Reactor::toggleConnection (int cellIndex)
 {
+    if (! isMatrixIndex (cellIndex))
+        return;
+
     constexpr float freshConnection = 0.5f;
-    const float depth = params[static_cast<std::size_t> (cellIndex)]->get();
+    const float depth = parameter (cellIndex).get();
     setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
 }

@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "FaceFixture.h"
 
 #include <cmath>
@@ -214,8 +215,8 @@ TEST_P (FacePixels, ScopeTraceShowsTheRingOldestFirst)
     // 509 samples: the slot written next, and so the oldest, is 128. Slots 128 to 255 hold +0.5
     // and are drawn first, at y = 669 - 9.5; slots 0 to 127 hold -0.5 and come after them.
     for (int i = 0; i < Reactor::scopeRingSize; ++i)
-        reactor.scopeRing[static_cast<std::size_t> (i)].store (i >= 128 ? 0.5f : -0.5f);
-    reactor.sampleCounter.store (509u);
+        ReactorProbe::scopeRing (reactor)[static_cast<std::size_t> (i)].store (i >= 128 ? 0.5f : -0.5f);
+    ReactorProbe::sampleCounter (reactor).store (509u);
 
     const juce::Image face = paint (scale());
     const juce::Colour accent = colourOf (dorva::palette::accent);

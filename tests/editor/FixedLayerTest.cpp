@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "CaseName.h"
 #include "FaceFixture.h"
 #include "Window.h"
@@ -23,7 +24,7 @@ namespace
         {
             reactor.loadProgram (3);
             for (int i = 0; i < Reactor::scopeRingSize; ++i)
-                reactor.scopeRing[static_cast<std::size_t> (i)].store (0.7f * std::sin (0.3f * static_cast<float> (i)));
+                ReactorProbe::scopeRing (reactor)[static_cast<std::size_t> (i)].store (0.7f * std::sin (0.3f * static_cast<float> (i)));
             window.setSize (GetParam().width, GetParam().height);
         }
 

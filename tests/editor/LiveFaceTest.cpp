@@ -66,11 +66,11 @@ TEST_F (FaceFixture, AProgramLoadAndAStateRestoreShowInTheNextFrame)
 
 TEST_F (FaceFixture, TheLanguageFollowsTheFlagWithinOneFrame)
 {
-    reactor.english.store (false);
+    reactor.setLanguage (languageOfFlag (false));
     const juce::Image swedish = paint();
-    reactor.english.store (true);
+    reactor.setLanguage (languageOfFlag (true));
     const juce::Image english = paint();
-    reactor.english.store (false);
+    reactor.setLanguage (languageOfFlag (false));
     const juce::Image again = paint();
 
     EXPECT_GT (differingPixels (swedish, english, dorva::layout::languageSwitch), 50);

@@ -160,7 +160,7 @@ TEST_F (ReactorFixture, TheAudioCallbackNeitherAllocatesNorLocks)
     for (auto& m : midiBlocks)
     {
         // A host or the editor moves a knob between blocks, on its own terms.
-        reactor.params[knob::cutoff]->setValueNotifyingHost (random.nextFloat());
+        reactor.parameter (knob::cutoff).setValueNotifyingHost (random.nextFloat());
 
         Counting counter;
         reactor.processBlock (buffer, m);

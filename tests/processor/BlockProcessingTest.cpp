@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "CaseName.h"
 #include "ReactorFixture.h"
 
@@ -60,8 +61,8 @@ TEST_P (Controllers, ReachTheEngine)
 {
     const auto& c = GetParam();
     send ({ c.message });
-    EXPECT_DOUBLE_EQ (reactor.engine.pitchBend, c.pitchBend);
-    EXPECT_DOUBLE_EQ (reactor.engine.modWheel, c.modWheel);
+    EXPECT_DOUBLE_EQ (ReactorProbe::engine (reactor).pitchBend, c.pitchBend);
+    EXPECT_DOUBLE_EQ (ReactorProbe::engine (reactor).modWheel, c.modWheel);
 }
 
 INSTANTIATE_TEST_SUITE_P (Reactor, Controllers, ::testing::Values (
@@ -81,7 +82,7 @@ TEST_P (Tempo, ComesFromThePlayHeadWithinItsLimits)
     reactor.setPlayHead (&head);
     process (16);
     reactor.setPlayHead (nullptr);
-    EXPECT_EQ (reactor.engine.tempo, c.expected);
+    EXPECT_EQ (ReactorProbe::engine (reactor).tempo, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Reactor, Tempo, ::testing::Values (
@@ -101,14 +102,14 @@ TEST_F (ReactorFixture, TempoStaysWhenThePlayHeadStopsReportingIt)
     process (8);
     reactor.setPlayHead (nullptr);
     process (8);
-    EXPECT_EQ (reactor.engine.tempo, 200.0);
+    EXPECT_EQ (ReactorProbe::engine (reactor).tempo, 200.0);
 }
 
 TEST_F (ReactorFixture, AnEventActsFromItsOwnSampleOn)
 {
     process (64, { { 5, noteOn (57) } });
     const juce::AudioBuffer<float> together (buffer);
-    const double levelTogether = reactor.engine.ampLevel;
+    const double levelTogether = ReactorProbe::engine (reactor).ampLevel;
 
     reactor.prepareToPlay (defaultRate, defaultBlock);
     process (5);
@@ -123,18 +124,18 @@ TEST_F (ReactorFixture, AnEventActsFromItsOwnSampleOn)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (together.getSample (ch, i), split.getSample (ch, i)) << ch << " " << i;
 
-    EXPECT_EQ (reactor.engine.ampLevel, levelTogether);
+    EXPECT_EQ (ReactorProbe::engine (reactor).ampLevel, levelTogether);
     EXPECT_GT (levelTogether, 0.0);
 }
 
 TEST_F (ReactorFixture, EventsAtOrPastTheEndAreDroppedAndTheBufferCleared)
 {
     process (32, { { 32, noteOn (60) }, { 1000, noteOn (62) } });
-    EXPECT_FALSE (reactor.engine.gate);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
     EXPECT_TRUE (midi.isEmpty());
 
     process (32, { { 31, noteOn (60) } });
-    EXPECT_TRUE (reactor.engine.gate);
+    EXPECT_TRUE (ReactorProbe::engine (reactor).gate);
     EXPECT_TRUE (midi.isEmpty());
 }
 
@@ -142,70 +143,70 @@ TEST_F (ReactorFixture, LongEventsAreSkipped)
 {
     const juce::uint8 sysex[] = { 0x90, 0x3c, 0x40 };
     process (8, { { 0, juce::MidiMessage::createSysExMessage (sysex, 3) } });
-    EXPECT_FALSE (reactor.engine.gate);
-    EXPECT_EQ (reactor.heldNotes.count, 0);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
+    EXPECT_EQ (ReactorProbe::heldNotes (reactor).count, 0);
 }
 
 TEST_F (ReactorFixture, ScopeRingTakesEveryFourthLeftSample)
 {
     constexpr float untouched = 7.0f;
-    for (auto& slot : reactor.scopeRing)
+    for (auto& slot : ReactorProbe::scopeRing (reactor))
         slot.store (untouched);
 
     send ({ noteOn (60, 127) });
-    reactor.sampleCounter.store (0);
-    for (auto& slot : reactor.scopeRing)
+    ReactorProbe::sampleCounter (reactor).store (0);
+    for (auto& slot : ReactorProbe::scopeRing (reactor))
         slot.store (untouched);
 
     process (10);
-    EXPECT_EQ (reactor.sampleCounter.load(), 10u);
-    EXPECT_EQ (reactor.scopeRing[0].load(), buffer.getSample (0, 0));
-    EXPECT_EQ (reactor.scopeRing[1].load(), buffer.getSample (0, 4));
-    EXPECT_EQ (reactor.scopeRing[2].load(), buffer.getSample (0, 8));
-    EXPECT_EQ (reactor.scopeRing[3].load(), untouched);
+    EXPECT_EQ (ReactorProbe::sampleCounter (reactor).load(), 10u);
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[0].load(), buffer.getSample (0, 0));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[1].load(), buffer.getSample (0, 4));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[2].load(), buffer.getSample (0, 8));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[3].load(), untouched);
 
     process (10);
-    EXPECT_EQ (reactor.sampleCounter.load(), 20u);
-    EXPECT_EQ (reactor.scopeRing[3].load(), buffer.getSample (0, 2));
-    EXPECT_EQ (reactor.scopeRing[4].load(), buffer.getSample (0, 6));
-    EXPECT_EQ (reactor.scopeRing[5].load(), untouched);
+    EXPECT_EQ (ReactorProbe::sampleCounter (reactor).load(), 20u);
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[3].load(), buffer.getSample (0, 2));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[4].load(), buffer.getSample (0, 6));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[5].load(), untouched);
 }
 
 TEST_F (ReactorFixture, ScopeRingWrapsAndTheCounterWrapsModuloTwoToTheThirtyTwo)
 {
-    reactor.sampleCounter.store (0xFFFFFFFCu);
-    reactor.scopeRing[0].store (7.0f);
-    reactor.scopeRing[255].store (7.0f);
+    ReactorProbe::sampleCounter (reactor).store (0xFFFFFFFCu);
+    ReactorProbe::scopeRing (reactor)[0].store (7.0f);
+    ReactorProbe::scopeRing (reactor)[255].store (7.0f);
     process (8);
-    EXPECT_EQ (reactor.sampleCounter.load(), 4u);
-    EXPECT_EQ (reactor.scopeRing[255].load(), buffer.getSample (0, 0));
-    EXPECT_EQ (reactor.scopeRing[0].load(), buffer.getSample (0, 4));
+    EXPECT_EQ (ReactorProbe::sampleCounter (reactor).load(), 4u);
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[255].load(), buffer.getSample (0, 0));
+    EXPECT_EQ (ReactorProbe::scopeRing (reactor)[0].load(), buffer.getSample (0, 4));
 }
 
 TEST_F (ReactorFixture, AZeroSampleBlockStillTakesParametersAndTempo)
 {
     FixedPlayHead head (90.0);
     reactor.setPlayHead (&head);
-    reactor.params[knob::cutoff]->setValueNotifyingHost (0.75f);
-    reactor.sampleCounter.store (123);
+    reactor.parameter (knob::cutoff).setValueNotifyingHost (0.75f);
+    ReactorProbe::sampleCounter (reactor).store (123);
 
     process (0, { { 0, noteOn (60) } });
     reactor.setPlayHead (nullptr);
 
-    EXPECT_EQ (reactor.engine.targets[knob::cutoff], 0.75f);
-    EXPECT_EQ (reactor.engine.tempo, 90.0);
-    EXPECT_EQ (reactor.sampleCounter.load(), 123u);
-    EXPECT_FALSE (reactor.engine.gate);
+    EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::cutoff], 0.75f);
+    EXPECT_EQ (ReactorProbe::engine (reactor).tempo, 90.0);
+    EXPECT_EQ (ReactorProbe::sampleCounter (reactor).load(), 123u);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
     EXPECT_TRUE (midi.isEmpty());
 }
 
 TEST_F (ReactorFixture, ParameterChangesReachTheEngineAtTheNextBlock)
 {
     process (4);
-    reactor.params[knob::level]->setValueNotifyingHost (0.1f);
-    EXPECT_NE (reactor.engine.targets[knob::level], 0.1f);
+    reactor.parameter (knob::level).setValueNotifyingHost (0.1f);
+    EXPECT_NE (ReactorProbe::engine (reactor).targets[knob::level], 0.1f);
     process (4);
-    EXPECT_EQ (reactor.engine.targets[knob::level], 0.1f);
+    EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::level], 0.1f);
 }
 
 TEST_F (ReactorFixture, BlocksOfAnySizeAreRenderedWhole)
@@ -246,5 +247,5 @@ TEST_F (ReactorFixture, BlocksOfAnySizeAreRenderedWhole)
         }
     }
 
-    EXPECT_EQ (reactor.sampleCounter.load(), expectedCount);
+    EXPECT_EQ (ReactorProbe::sampleCounter (reactor).load(), expectedCount);
 }

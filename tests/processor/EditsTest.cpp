@@ -14,12 +14,12 @@ namespace
         template <typename Edit>
         void inGesture (int index, Edit&& edit)
         {
-            reactor.params[static_cast<std::size_t> (index)]->beginChangeGesture();
+            reactor.parameter (index).beginChangeGesture();
             edit();
-            reactor.params[static_cast<std::size_t> (index)]->endChangeGesture();
+            reactor.parameter (index).endChangeGesture();
         }
 
-        float value (int index) const { return reactor.params[static_cast<std::size_t> (index)]->get(); }
+        float value (int index) const { return reactor.parameter (index).get(); }
 
         Reactor reactor;
     };
@@ -57,8 +57,8 @@ TEST_F (Edits, LoadingAProgramIsNinetySixOneValueGesturesAfterTheIndexIsStored)
             EXPECT_EQ (triple[k].index, i);
             EXPECT_EQ (triple[k].programAtThatMoment, 77);
         }
-        EXPECT_EQ (value (i), reactor.params[static_cast<std::size_t> (i)]->convertFrom0to1 (
-                                  reactor.params[static_cast<std::size_t> (i)]->convertTo0to1 (program[i])));
+        EXPECT_EQ (value (i), reactor.parameter (i).convertFrom0to1 (
+                                  reactor.parameter (i).convertTo0to1 (program[i])));
     }
 
     EXPECT_EQ (reactor.currentProgram.load(), 77);

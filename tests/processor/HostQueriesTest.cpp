@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "ReactorFixture.h"
 
 // What the processor answers a host that asks about it.
@@ -54,24 +55,24 @@ TEST (HostQueries, EditorCanBeOpenedAndClosedRepeatedly)
 
 TEST_F (ReactorFixture, PrepareAtANewRateRestartsTheEngineUnsmoothed)
 {
-    reactor.params[knob::cutoff]->setValueNotifyingHost (0.9f);
+    reactor.parameter (knob::cutoff).setValueNotifyingHost (0.9f);
     send ({ noteOn (60) });
     process (256);
 
     reactor.prepareToPlay (44100.0, 256);
     reactor.prepareToPlay (96000.0, 1024);
 
-    EXPECT_EQ (reactor.engine.sampleRate, 96000.0);
-    EXPECT_EQ (reactor.heldNotes.count, 0);
-    EXPECT_FALSE (reactor.engine.gate);
-    EXPECT_EQ (reactor.engine.ampLevel, 0.0);
-    EXPECT_EQ (reactor.engine.tempo, 120.0);
+    EXPECT_EQ (ReactorProbe::engine (reactor).sampleRate, 96000.0);
+    EXPECT_EQ (ReactorProbe::heldNotes (reactor).count, 0);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
+    EXPECT_EQ (ReactorProbe::engine (reactor).ampLevel, 0.0);
+    EXPECT_EQ (ReactorProbe::engine (reactor).tempo, 120.0);
 
     const Patch patch = reactor.currentPatch();
     for (int i = 0; i < parameterCount; ++i)
     {
-        EXPECT_EQ (reactor.engine.smoothed[i], patch[i]) << i;
-        EXPECT_EQ (reactor.engine.targets[i], patch[i]) << i;
+        EXPECT_EQ (ReactorProbe::engine (reactor).smoothed[i], patch[i]) << i;
+        EXPECT_EQ (ReactorProbe::engine (reactor).targets[i], patch[i]) << i;
     }
-    EXPECT_EQ (reactor.engine.smoothed[knob::cutoff], 0.9f);
+    EXPECT_EQ (ReactorProbe::engine (reactor).smoothed[knob::cutoff], 0.9f);
 }

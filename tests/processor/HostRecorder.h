@@ -24,14 +24,14 @@ class HostRecorder : private juce::AudioProcessorParameter::Listener
 public:
     explicit HostRecorder (Reactor& r) : reactor (r)
     {
-        for (auto* p : reactor.params)
-            p->addListener (this);
+        for (int i = 0; i < parameterCount; ++i)
+            reactor.parameter (i).addListener (this);
     }
 
     ~HostRecorder() override
     {
-        for (auto* p : reactor.params)
-            p->removeListener (this);
+        for (int i = 0; i < parameterCount; ++i)
+            reactor.parameter (i).removeListener (this);
     }
 
     HostRecorder (const HostRecorder&) = delete;

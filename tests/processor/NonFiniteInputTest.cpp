@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "CaseName.h"
 #include "ParameterWriting.h"
 #include "Parameters.h"
@@ -65,7 +66,7 @@ TEST_P (HostTempo, NonFiniteIsIgnoredOthersAreLimited)
     process (64);
     reactor.setPlayHead (nullptr);
 
-    EXPECT_EQ (reactor.engine.tempo, GetParam().engineTempo);
+    EXPECT_EQ (ReactorProbe::engine (reactor).tempo, GetParam().engineTempo);
 }
 
 INSTANTIATE_TEST_SUITE_P (Reactor, HostTempo, ::testing::Values (
@@ -114,7 +115,7 @@ TEST_P (HostileWrite, LeavesEveryParameterFiniteAndAgreed)
 
     for (const int k : { int { knob::cutoff }, int { knob::time }, firstMatrixIndex, parameterCount - 1 })
     {
-        auto& parameter = *reactor.params[static_cast<std::size_t> (k)];
+        auto& parameter = reactor.parameter (k);
         const juce::AudioProcessorParameter& asHostSees = parameter;
         const float before = parameter.get();
 
@@ -141,10 +142,10 @@ TEST_P (HostileWrite, LeavesEveryParameterFiniteAndAgreed)
 
 INSTANTIATE_TEST_SUITE_P (Reactor, HostileWrite, ::testing::Combine (
     ::testing::Values (
-        WritePath { "set_value", [] (Reactor& r, int k, float v) { static_cast<juce::AudioProcessorParameter*> (r.params[static_cast<std::size_t> (k)])->setValue (v); }, false },
-        WritePath { "set_value_notifying_host", [] (Reactor& r, int k, float v) { r.params[static_cast<std::size_t> (k)]->setValueNotifyingHost (v); }, false },
+        WritePath { "set_value", [] (Reactor& r, int k, float v) { static_cast<juce::AudioProcessorParameter&> (r.parameter (k)).setValue (v); }, false },
+        WritePath { "set_value_notifying_host", [] (Reactor& r, int k, float v) { r.parameter (k).setValueNotifyingHost (v); }, false },
         WritePath { "editor", [] (Reactor& r, int k, float v) { r.setParameterValue (k, v); }, true },
-        WritePath { "plain_write", [] (Reactor& r, int k, float v) { writePlainValue (*r.params[static_cast<std::size_t> (k)], v); }, true }),
+        WritePath { "plain_write", [] (Reactor& r, int k, float v) { writePlainValue (r.parameter (k), v); }, true }),
     ::testing::Values (
         WriteValue { "nan", floatNaN, true, true, 0.0f },
         WriteValue { "plus_infinity", floatInfinity, true, false, 1.0f },
@@ -156,15 +157,15 @@ INSTANTIATE_TEST_SUITE_P (Reactor, HostileWrite, ::testing::Combine (
 // A saved state holding values that are not numbers restores the others and keeps these.
 TEST_F (ReactorFixture, SavedStateWithNonFiniteValuesKeepsThoseParameters)
 {
-    const float before = reactor.params[knob::cutoff]->get();
+    const float before = reactor.parameter (knob::cutoff).get();
     SavedState::Fields fields;
     fields.values[knob::cutoff] = floatNaN;
     fields.values[knob::time] = 0.5f;
     const auto state = recordBlock (fields);
 
     reactor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_EQ (reactor.params[knob::cutoff]->get(), before);
-    EXPECT_EQ (reactor.params[knob::time]->get(), 0.5f);
+    EXPECT_EQ (reactor.parameter (knob::cutoff).get(), before);
+    EXPECT_EQ (reactor.parameter (knob::time).get(), 0.5f);
 }
 
 // An engine that holds a value that is not a number anyway: the block that shows it reaches
@@ -175,11 +176,11 @@ TEST_F (ReactorFixture, BlockThatWentWrongIsSilentAndTheNextNotePlays)
     process (512);
     ASSERT_GT (buffer.getMagnitude (0, 0, 512), 0.001f);
 
-    reactor.engine.core.svfState2 = std::numeric_limits<double>::quiet_NaN();
+    ReactorProbe::engine (reactor).core.svfState2 = std::numeric_limits<double>::quiet_NaN();
     process (512);
     EXPECT_EQ (buffer.getMagnitude (0, 0, 512), 0.0f);
     EXPECT_EQ (buffer.getMagnitude (1, 0, 512), 0.0f);
-    for (const auto& slot : reactor.scopeRing)
+    for (const auto& slot : ReactorProbe::scopeRing (reactor))
         ASSERT_TRUE (std::isfinite (slot.load()));
 
     process (512, { { 0, noteOn (62) } });
@@ -198,8 +199,8 @@ TEST_F (ReactorFixture, UnusableSampleRateKeepsThePreviousOne)
     for (const double rate : { std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, -48000.0, 0.0, 1.0e12 })
     {
         reactor.prepareToPlay (rate, 512);
-        EXPECT_EQ (reactor.engine.sampleRate, 44100.0) << rate;
-        EXPECT_EQ (reactor.engine.echo.echoLine.size(), 88200u) << rate;
+        EXPECT_EQ (ReactorProbe::engine (reactor).sampleRate, 44100.0) << rate;
+        EXPECT_EQ (ReactorProbe::engine (reactor).echo.echoLine.size(), 88200u) << rate;
     }
 
     process (512, { { 0, noteOn (60) } });

@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "CaseName.h"
 #include "ReactorFixture.h"
 
@@ -43,7 +44,7 @@ namespace
         void SetUp() override
         {
             // A short ENV time constant shows whether a key restarted the voice.
-            reactor.params[knob::envTime]->setValueNotifyingHost (0.0f);
+            reactor.parameter (knob::envTime).setValueNotifyingHost (0.0f);
             ReactorFixture::SetUp();
         }
 
@@ -61,8 +62,8 @@ TEST_P (NoteLogic, FollowsTheMostRecentHeldNote)
         process (1, { { 0, messageFor (key) } });
     }
 
-    const auto& engine = reactor.engine;
-    std::vector<int> held (reactor.heldNotes.notes.begin(), reactor.heldNotes.notes.begin() + reactor.heldNotes.count);
+    const auto& engine = ReactorProbe::engine (reactor);
+    std::vector<int> held (ReactorProbe::heldNotes (reactor).notes.begin(), ReactorProbe::heldNotes (reactor).notes.begin() + ReactorProbe::heldNotes (reactor).count);
     EXPECT_EQ (held, c.held);
     EXPECT_EQ (engine.gate, c.gate);
     EXPECT_EQ (engine.targetNote, static_cast<double> (c.playing));
@@ -102,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P (Reactor, NoteLogic, ::testing::Values (
 TEST_F (ReactorFixture, EventsOnEveryChannelActAlike)
 {
     process (1, { { 0, juce::MidiMessage::noteOn (16, 50, static_cast<juce::uint8> (127)) } });
-    EXPECT_TRUE (reactor.engine.gate);
-    EXPECT_EQ (reactor.engine.targetNote, 50.0);
+    EXPECT_TRUE (ReactorProbe::engine (reactor).gate);
+    EXPECT_EQ (ReactorProbe::engine (reactor).targetNote, 50.0);
     process (1, { { 0, juce::MidiMessage::noteOff (9, 50) } });
-    EXPECT_FALSE (reactor.engine.gate);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
 }
 
 TEST_F (ReactorFixture, PrepareForgetsHeldNotesButKeepsVelocities)
 {
     send ({ noteOn (60, 127), noteOn (64, 64) });
     reactor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (reactor.heldNotes.count, 0);
-    EXPECT_FLOAT_EQ (reactor.noteVelocity[60], 1.0f);
+    EXPECT_EQ (ReactorProbe::heldNotes (reactor).count, 0);
+    EXPECT_FLOAT_EQ (ReactorProbe::noteVelocity (reactor)[60], 1.0f);
 
     send ({ noteOff (64) });
-    EXPECT_FALSE (reactor.engine.gate);
+    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
 }

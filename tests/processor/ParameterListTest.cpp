@@ -31,7 +31,7 @@ TEST (ParameterList, HasNinetySixFloatParametersInIndexOrder)
     {
         auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (list[i]);
         ASSERT_NE (parameter, nullptr) << i;
-        EXPECT_EQ (parameter, reactor.params[static_cast<std::size_t> (i)]) << i;
+        EXPECT_EQ (parameter, &reactor.parameter (i)) << i;
         EXPECT_EQ (parameter->getParameterID(), "r" + juce::String (i));
         EXPECT_EQ (parameter->getParameterIndex(), i);
         EXPECT_EQ (parameter->getVersionHint(), 1);
@@ -47,7 +47,7 @@ TEST (ParameterList, RangesAreLinearZeroToOneForKnobsAndSymmetricForDepths)
 
     for (int i = 0; i < parameterCount; ++i)
     {
-        const auto& range = reactor.params[static_cast<std::size_t> (i)]->range;
+        const auto& range = reactor.parameter (i).range;
         EXPECT_EQ (range.start, i < knobCount ? 0.0f : -1.0f) << i;
         EXPECT_EQ (range.end, 1.0f) << i;
         EXPECT_EQ (range.interval, 0.0f) << i;
@@ -63,7 +63,7 @@ TEST (ParameterList, FreshInstanceReportsTheDefaults)
 
     for (int i = 0; i < parameterCount; ++i)
     {
-        auto* parameter = reactor.params[static_cast<std::size_t> (i)];
+        auto* parameter = &reactor.parameter (i);
         const juce::AudioProcessorParameter& hostView = *parameter;
         EXPECT_EQ (parameter->get(), defaults[i]) << i;
         const float normalised = i < knobCount ? defaults[i] : (defaults[i] + 1.0f) / 2.0f;
@@ -71,16 +71,16 @@ TEST (ParameterList, FreshInstanceReportsTheDefaults)
         EXPECT_FLOAT_EQ (hostView.getValue(), normalised) << i;
     }
 
-    const juce::AudioProcessorParameter& emptyCell = *reactor.params[matrixIndex (source::lfoA, destination::pitch)];
+    const juce::AudioProcessorParameter& emptyCell = reactor.parameter (matrixIndex (source::lfoA, destination::pitch));
     EXPECT_EQ (emptyCell.getValue(), 0.5f);
 }
 
 TEST_P (ParameterNames, AreSwedishWhateverTheEditorShows)
 {
     Reactor reactor;
-    reactor.english.store (true);
+    reactor.setLanguage (languageOfFlag (true));
     const auto& p = GetParam();
-    EXPECT_EQ (reactor.params[static_cast<std::size_t> (p.index)]->getName (100), utf8 (p.swedishName));
+    EXPECT_EQ (reactor.parameter (p.index).getName (100), utf8 (p.swedishName));
 }
 
 INSTANTIATE_TEST_SUITE_P (Host, ParameterNames,
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P (Host, ParameterNames,
 TEST (ParameterList, OutOfRangeWritesLandOnTheNearestEnd)
 {
     Reactor reactor;
-    auto* cutoff = reactor.params[knob::cutoff];
-    auto* cell = reactor.params[matrixIndex (source::env, destination::cut)];
+    auto* cutoff = &reactor.parameter (knob::cutoff);
+    auto* cell = &reactor.parameter (matrixIndex (source::env, destination::cut));
 
     cutoff->setValueNotifyingHost (cutoff->convertTo0to1 (1.5f));
     cell->setValueNotifyingHost (cell->convertTo0to1 (-2.0f));

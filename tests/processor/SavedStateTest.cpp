@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "Parameters.h"
 #include "ProgramBank.h"
 #include "CaseName.h"
@@ -84,7 +85,7 @@ TEST_F (SavedStateTest, WritesTheFourHundredByteLittleEndianRecord)
     const Patch values = distinctPatch();
     setAll (values);
     reactor.currentProgram.store (201);
-    reactor.english.store (true);
+    reactor.setLanguage (languageOfFlag (true));
     reactor.editorWidth.store (1234);
 
     juce::MemoryBlock block;
@@ -95,7 +96,7 @@ TEST_F (SavedStateTest, WritesTheFourHundredByteLittleEndianRecord)
     EXPECT_EQ (intAt (block, 0), 2);
     EXPECT_EQ (intAt (block, 4), 201);
     for (int i = 0; i < parameterCount; ++i)
-        EXPECT_EQ (floatAt (block, 8 + 4 * static_cast<std::size_t> (i)), reactor.params[static_cast<std::size_t> (i)]->get()) << i;
+        EXPECT_EQ (floatAt (block, 8 + 4 * static_cast<std::size_t> (i)), reactor.parameter (i).get()) << i;
     EXPECT_EQ (intAt (block, 392), 1);
     EXPECT_EQ (intAt (block, 396), 1234);
 
@@ -111,7 +112,7 @@ TEST_F (SavedStateTest, RoundTripRestoresEverything)
     const Patch values = distinctPatch();
     setAll (values);
     reactor.currentProgram.store (263);
-    reactor.english.store (true);
+    reactor.setLanguage (languageOfFlag (true));
     reactor.editorWidth.store (900);
 
     juce::MemoryBlock block;
@@ -121,17 +122,17 @@ TEST_F (SavedStateTest, RoundTripRestoresEverything)
     other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     for (int i = 0; i < knobCount; ++i)
-        EXPECT_EQ (other.params[static_cast<std::size_t> (i)]->get(), reactor.params[static_cast<std::size_t> (i)]->get()) << i;
+        EXPECT_EQ (other.parameter (i).get(), reactor.parameter (i).get()) << i;
     for (int i = firstMatrixIndex; i < parameterCount; ++i)
-        EXPECT_NEAR (other.params[static_cast<std::size_t> (i)]->get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
+        EXPECT_NEAR (other.parameter (i).get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
     EXPECT_EQ (other.currentProgram.load(), 263);
-    EXPECT_TRUE (other.english.load());
+    EXPECT_TRUE (isEnglish (other.language()));
     EXPECT_EQ (other.editorWidth.load(), 900);
 }
 
 TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
 {
-    reactor.english.store (true);
+    reactor.setLanguage (languageOfFlag (true));
     reactor.editorWidth.store (1500);
     Patch values = defaultPatch();
     values[knob::cutoff] = 0.875f;
@@ -143,8 +144,8 @@ TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
     restore (recordBlock (fields));
 
     EXPECT_EQ (reactor.currentProgram.load(), 7);
-    EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.875f);
-    EXPECT_TRUE (reactor.english.load());
+    EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.875f);
+    EXPECT_TRUE (isEnglish (reactor.language()));
     EXPECT_EQ (reactor.editorWidth.load(), 1500);
 }
 
@@ -187,10 +188,10 @@ TEST_F (SavedStateTest, NonFiniteValuesAreSkippedOneByOne)
 
     restore (recordBlock (fieldsWith (3, values, 0, 1060)));
 
-    EXPECT_EQ (reactor.params[knob::cutoff]->get(), 0.33f);
-    EXPECT_EQ (reactor.params[knob::res]->get(), 0.44f);
-    EXPECT_EQ (reactor.params[knob::drive]->get(), 0.5f);
-    EXPECT_EQ (reactor.params[parameterCount - 1]->get(), 0.5f);
+    EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.33f);
+    EXPECT_EQ (reactor.parameter (knob::res).get(), 0.44f);
+    EXPECT_EQ (reactor.parameter (knob::drive).get(), 0.5f);
+    EXPECT_EQ (reactor.parameter (parameterCount - 1).get(), 0.5f);
     EXPECT_EQ (reactor.currentProgram.load(), 3);
 }
 
@@ -202,14 +203,14 @@ TEST_F (SavedStateTest, OutOfRangeFieldsAreLimited)
 
     restore (recordBlock (fieldsWith (-3, values, 7, 500)));
     EXPECT_EQ (reactor.currentProgram.load(), 0);
-    EXPECT_EQ (reactor.params[knob::drive]->get(), 1.0f);
-    EXPECT_EQ (reactor.params[matrixIndex (source::env, destination::cut)]->get(), -1.0f);
-    EXPECT_TRUE (reactor.english.load());
+    EXPECT_EQ (reactor.parameter (knob::drive).get(), 1.0f);
+    EXPECT_EQ (reactor.parameter (matrixIndex (source::env, destination::cut)).get(), -1.0f);
+    EXPECT_TRUE (isEnglish (reactor.language()));
     EXPECT_EQ (reactor.editorWidth.load(), 795);
 
     restore (recordBlock (fieldsWith (5000, values, 0, 5000)));
     EXPECT_EQ (reactor.currentProgram.load(), ProgramBank::programCount - 1);
-    EXPECT_FALSE (reactor.english.load());
+    EXPECT_FALSE (isEnglish (reactor.language()));
     EXPECT_EQ (reactor.editorWidth.load(), 2120);
 }
 
@@ -223,7 +224,7 @@ TEST_F (SavedStateTest, ARestoreIsSmoothedNotAResetOfTheEngine)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     reactor.processBlock (buffer, midi);
-    EXPECT_EQ (reactor.engine.targets[knob::cutoff], 1.0f);
-    EXPECT_GT (reactor.engine.smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
-    EXPECT_LT (reactor.engine.smoothed[knob::cutoff], 1.0f);
+    EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::cutoff], 1.0f);
+    EXPECT_GT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
+    EXPECT_LT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], 1.0f);
 }

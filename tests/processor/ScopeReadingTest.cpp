@@ -1,3 +1,4 @@
+#include "ReactorProbe.h"
 #include "CaseName.h"
 #include "Reactor.h"
 
@@ -24,7 +25,7 @@ namespace
     void numberSlots (Reactor& reactor)
     {
         for (int i = 0; i < Reactor::scopeRingSize; ++i)
-            reactor.scopeRing[static_cast<std::size_t> (i)].store (static_cast<float> (i));
+            ReactorProbe::scopeRing (reactor)[static_cast<std::size_t> (i)].store (static_cast<float> (i));
     }
 }
 
@@ -32,7 +33,7 @@ TEST_P (ScopeReading, StartsAtTheSlotWrittenNext)
 {
     Reactor reactor;
     numberSlots (reactor);
-    reactor.sampleCounter.store (GetParam().counter);
+    ReactorProbe::sampleCounter (reactor).store (GetParam().counter);
 
     std::array<float, Reactor::scopeRingSize> copy {};
     reactor.readScope (copy);
@@ -59,13 +60,13 @@ TEST (ScopeReadingAfterBlocks, FollowsTheCounterAcrossItsWrap)
 {
     Reactor reactor;
     reactor.prepareToPlay (48000.0, 16);
-    reactor.sampleCounter.store (0xFFFFFFFAu);
+    ReactorProbe::sampleCounter (reactor).store (0xFFFFFFFAu);
 
     juce::AudioBuffer<float> buffer (2, 10);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (127)), 0);
     reactor.processBlock (buffer, midi);
-    ASSERT_EQ (reactor.sampleCounter.load(), 4u);
+    ASSERT_EQ (ReactorProbe::sampleCounter (reactor).load(), 4u);
 
     // Samples k = 2^32 - 4 (slot 255, block sample 2) and k = 0 (slot 0, block sample 6)
     // are the two newest, so they close the copy.

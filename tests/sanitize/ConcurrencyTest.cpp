@@ -129,14 +129,14 @@ TEST (StateUnderLoad, SavesRestoresAndParameterWritesWhileBlocksRun)
         {
             for (int i = 0; i < parameterCount; ++i)
             {
-                auto& parameter = *reactor.params[static_cast<std::size_t> (i)];
+                auto& parameter = reactor.parameter (i);
                 parameter.beginChangeGesture();
                 parameter.setValueNotifyingHost (static_cast<float> ((round * 31 + i * 17) % 101) / 100.0f);
                 parameter.endChangeGesture();
             }
 
             reactor.loadProgram (round % ProgramBank::programCount);
-            reactor.english.store (round % 2 == 0);
+            reactor.setLanguage (languageOfFlag (round % 2 == 0));
         }
     });
 

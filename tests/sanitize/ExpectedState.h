@@ -66,7 +66,7 @@ namespace expected
 
             if (std::isfinite (value))
             {
-                const auto& parameter = *reactor.params[static_cast<std::size_t> (i)];
+                const auto& parameter = reactor.parameter (i);
                 after->values[i] = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
             }
         }

@@ -137,7 +137,7 @@ TEST_P (HostileSweep, ReactorTakesAnyHostInput)
         }
 
         for (int i = 0; i < parameterCount; ++i)
-            ASSERT_TRUE (std::isfinite (reactor.params[static_cast<std::size_t> (i)]->get())) << "parameter " << i;
+            ASSERT_TRUE (std::isfinite (reactor.parameter (i).get())) << "parameter " << i;
     }
 
     reactor.setPlayHead (nullptr);

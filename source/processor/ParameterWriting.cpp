@@ -1,7 +1,5 @@
 #include "ParameterWriting.h"
 
-#include "ProgramBank.h"
-
 #include <cmath>
 
 void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
@@ -10,19 +8,17 @@ void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
     if (! std::isfinite (plainValue))
         return;
 
+    // The range limits the normalised value to [0, 1].
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 
-void ProgramBank::loadProgram (int index, const ParameterList& params, std::atomic<std::int32_t>& currentProgram)
+void writePatch (const ParameterList& params, const Patch& patch)
 {
-    const Patch program = makeProgram (index);
-    currentProgram.store (index);
-
     for (int i = 0; i < parameterCount; ++i)
     {
         auto& parameter = *params[static_cast<std::size_t> (i)];
         parameter.beginChangeGesture();
-        writePlainValue (parameter, program[i]);
+        writePlainValue (parameter, patch[i]);
         parameter.endChangeGesture();
     }
 }

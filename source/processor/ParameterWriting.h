@@ -8,8 +8,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
-#include <cstdint>
 
 using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
 
@@ -17,9 +15,6 @@ using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
 // number changes nothing. No gesture is opened.
 void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
 
-namespace ProgramBank
-{
-    // Stores the index into currentProgram, then writes the program's 96 values in index
-    // order, each inside its own begin/end gesture.
-    void loadProgram (int index, const ParameterList& params, std::atomic<std::int32_t>& currentProgram);
-}
+// Writes the 96 values in index order, each inside its own begin/end gesture, as a program
+// load reaches the host.
+void writePatch (const ParameterList& params, const Patch& patch);
