@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // The editor's cost on the message thread: one full paint of the face into a software image
 // at 1x and 2x (30 of them a second while the editor is open), from scratch and over the kept
 // fixed layer, and opening the editor.

@@ -13,6 +13,8 @@
 
 #include <xmmintrin.h>
 
+using namespace dorva;
+
 namespace
 {
     constexpr int heldNote = 48;

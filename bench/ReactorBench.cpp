@@ -6,6 +6,8 @@
 #include <juce_events/juce_events.h>
 
 
+using namespace dorva;
+
 // The audio callback as a host calls it: 48 kHz, blocks of 512, a held note, for program 0,
 // the heavy patch and the heaviest, and for a note released long ago whose echo dies away.
 

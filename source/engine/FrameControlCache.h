@@ -9,27 +9,30 @@
 #include <bit>
 #include <cstdint>
 
-class FrameControlCache
+namespace dorva
 {
-public:
-    // The working values have (or may have) changed.
-    void invalidate() noexcept { valid = false; }
-
-    const FrameControls& update (const Patch& smoothed, double sampleRate, double tempo) noexcept
+    class FrameControlCache
     {
-        if (! valid || std::bit_cast<std::uint64_t> (sampleRate) != rateBits || std::bit_cast<std::uint64_t> (tempo) != tempoBits)
-        {
-            controls.update (smoothed, sampleRate, tempo);
-            rateBits = std::bit_cast<std::uint64_t> (sampleRate);
-            tempoBits = std::bit_cast<std::uint64_t> (tempo);
-            valid = true;
-        }
-        return controls;
-    }
+    public:
+        // The working values have (or may have) changed.
+        void invalidate() noexcept { valid = false; }
 
-private:
-    FrameControls controls {};
-    std::uint64_t rateBits = 0;
-    std::uint64_t tempoBits = 0;
-    bool valid = false;
-};
+        const FrameControls& update (const Patch& smoothed, double sampleRate, double tempo) noexcept
+        {
+            if (! valid || std::bit_cast<std::uint64_t> (sampleRate) != rateBits || std::bit_cast<std::uint64_t> (tempo) != tempoBits)
+            {
+                controls.update (smoothed, sampleRate, tempo);
+                rateBits = std::bit_cast<std::uint64_t> (sampleRate);
+                tempoBits = std::bit_cast<std::uint64_t> (tempo);
+                valid = true;
+            }
+            return controls;
+        }
+
+    private:
+        FrameControls controls {};
+        std::uint64_t rateBits = 0;
+        std::uint64_t tempoBits = 0;
+        bool valid = false;
+    };
+}

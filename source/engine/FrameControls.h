@@ -13,20 +13,23 @@
 #include "Oscillators.h"
 #include "Patch.h"
 
-struct FrameControls
+namespace dorva
 {
-    double glideCoefficient;
-    AmpEnvelopeRates ampEnvelope;
-    double envCoefficient;
-    MotionRates motion;
-    ModDepths depths;
-    DestinationBases bases;
-    double referenceStep;
-    double drift;
-    OscillatorSettings oscillators;
-    MixerLevels mixer;
-    CoreSettings core;
+    struct FrameControls
+    {
+        double glideCoefficient;
+        AmpEnvelopeRates ampEnvelope;
+        double envCoefficient;
+        MotionRates motion;
+        ModDepths depths;
+        DestinationBases bases;
+        double referenceStep;
+        double drift;
+        OscillatorSettings oscillators;
+        MixerLevels mixer;
+        CoreSettings core;
 
-    // Works the controls out in place from the working values, the host rate and the tempo.
-    void update (const Patch& p, double sampleRate, double tempo) noexcept;
-};
+        // Works the controls out in place from the working values, the host rate and the tempo.
+        void update (const Patch& p, double sampleRate, double tempo) noexcept;
+    };
+}

@@ -8,16 +8,19 @@
 
 #include <cmath>
 
-inline constexpr double sawShape = 0.5;
-
-inline double oscillatorWave (double p, double dt, double shape, double pw) noexcept
+namespace dorva
 {
-    const double saw = 2.0 * p - 1.0 - polyBlep (p, dt);
+    inline constexpr double sawShape = 0.5;
 
-    if (shape < sawShape)
-        return (1.0 - 2.0 * shape) * std::sin (twoPi * p) + 2.0 * shape * saw;
+    inline double oscillatorWave (double p, double dt, double shape, double pw) noexcept
+    {
+        const double saw = 2.0 * p - 1.0 - polyBlep (p, dt);
 
-    const double pulse = (p < pw ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (wrapPhase (p - pw), dt)
-                         - (2.0 * pw - 1.0);
-    return (2.0 * shape - 1.0) * pulse + (2.0 - 2.0 * shape) * saw;
+        if (shape < sawShape)
+            return (1.0 - 2.0 * shape) * std::sin (twoPi * p) + 2.0 * shape * saw;
+
+        const double pulse = (p < pw ? 1.0 : -1.0) + polyBlep (p, dt) - polyBlep (wrapPhase (p - pw), dt)
+                             - (2.0 * pw - 1.0);
+        return (2.0 * shape - 1.0) * pulse + (2.0 - 2.0 * shape) * saw;
+    }
 }

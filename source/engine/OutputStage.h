@@ -7,24 +7,27 @@
 
 #include <cmath>
 
-inline constexpr double outputCeiling = 0.92;
-inline constexpr double levelRange = 1.45;
-inline constexpr double dryDuck = 0.5;
-
-struct OutputLevels
+namespace dorva
 {
-    double dry;
-    double echo;
-    double level;
+    inline constexpr double outputCeiling = 0.92;
+    inline constexpr double levelRange = 1.45;
+    inline constexpr double dryDuck = 0.5;
 
-    static OutputLevels fromPatch (const Patch& p) noexcept
+    struct OutputLevels
     {
-        const double mix = p[knob::echoMix];
-        return { 1.0 - dryDuck * mix, mix, p[knob::level] };
-    }
-};
+        double dry;
+        double echo;
+        double level;
 
-inline float outputSample (const OutputLevels& levels, double dry, float delayed) noexcept
-{
-    return static_cast<float> (outputCeiling * std::tanh ((levels.dry * dry + levels.echo * delayed) * levelRange * levels.level));
+        static OutputLevels fromPatch (const Patch& p) noexcept
+        {
+            const double mix = p[knob::echoMix];
+            return { 1.0 - dryDuck * mix, mix, p[knob::level] };
+        }
+    };
+
+    inline float outputSample (const OutputLevels& levels, double dry, float delayed) noexcept
+    {
+        return static_cast<float> (outputCeiling * std::tanh ((levels.dry * dry + levels.echo * delayed) * levelRange * levels.level));
+    }
 }

@@ -4,13 +4,16 @@
 
 #include <cmath>
 
-struct PanGains
+namespace dorva
 {
-    double left;
-    double right;
-};
+    struct PanGains
+    {
+        double left;
+        double right;
+    };
 
-inline PanGains panGains (double width, double pan) noexcept
-{
-    return { std::sqrt (1.0 - width * pan), std::sqrt (1.0 + width * pan) };
+    inline PanGains panGains (double width, double pan) noexcept
+    {
+        return { std::sqrt (1.0 - width * pan), std::sqrt (1.0 + width * pan) };
+    }
 }

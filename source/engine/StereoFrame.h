@@ -1,8 +1,11 @@
 #pragma once
 
-// One output frame at the host rate.
-struct StereoFrame
+namespace dorva
 {
-    float left;
-    float right;
-};
+    // One output frame at the host rate.
+    struct StereoFrame
+    {
+        float left;
+        float right;
+    };
+}

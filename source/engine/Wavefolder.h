@@ -5,11 +5,14 @@
 
 #include <cmath>
 
-inline constexpr double foldGainRange = 7.0;
-
-inline double fold (double x, double f) noexcept
+namespace dorva
 {
-    if (! (f > 0.0)) // nothing to fold, and the sine would be weighted by zero
-        return x;
-    return x + f * (std::sin ((1.0 + foldGainRange * f) * x) - x);
+    inline constexpr double foldGainRange = 7.0;
+
+    inline double fold (double x, double f) noexcept
+    {
+        if (! (f > 0.0)) // nothing to fold, and the sine would be weighted by zero
+            return x;
+        return x + f * (std::sin ((1.0 + foldGainRange * f) * x) - x);
+    }
 }

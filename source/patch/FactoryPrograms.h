@@ -4,8 +4,11 @@
 
 #include "Patch.h"
 
-namespace ProgramBank
+namespace dorva
 {
-    // index 0 to factoryProgramCount - 1
-    Patch factoryProgram (int index) noexcept;
+    namespace ProgramBank
+    {
+        // index 0 to factoryProgramCount - 1
+        Patch factoryProgram (int index) noexcept;
+    }
 }

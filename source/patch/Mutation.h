@@ -16,32 +16,35 @@
 #include <cstdint>
 #include <random>
 
-// The instance's own random source for MUTATE. The standard's Mersenne twister gives the same
-// words everywhere; they are turned into numbers here, not by the library's distributions.
-class MutationRandom
+namespace dorva
 {
-public:
-    explicit MutationRandom (std::uint32_t startingPoint) noexcept : words (startingPoint) {}
+    // The instance's own random source for MUTATE. The standard's Mersenne twister gives the same
+    // words everywhere; they are turned into numbers here, not by the library's distributions.
+    class MutationRandom
+    {
+    public:
+        explicit MutationRandom (std::uint32_t startingPoint) noexcept : words (startingPoint) {}
 
-    // Uniform in [0, 1).
-    double unit() noexcept;
-    // Uniform in [-1, 1).
-    double bipolar() noexcept { return 2.0 * unit() - 1.0; }
-    // True once in `count` calls, on average.
-    bool oneIn (std::uint32_t count) noexcept;
+        // Uniform in [0, 1).
+        double unit() noexcept;
+        // Uniform in [-1, 1).
+        double bipolar() noexcept { return 2.0 * unit() - 1.0; }
+        // True once in `count` calls, on average.
+        bool oneIn (std::uint32_t count) noexcept;
 
-private:
-    std::mt19937 words;
-};
+    private:
+        std::mt19937 words;
+    };
 
-struct MutationRule
-{
-    static constexpr float knobStep = 0.1f;          // of a knob's range [0, 1]
-    static constexpr float depthStep = 0.1f;         // of a depth's range [-1, 1], a twentieth
-    static constexpr std::uint32_t cutOneIn = 16;
-    static constexpr std::uint32_t connectOneIn = 48;
-    static constexpr float smallestNewDepth = 0.05f;
-    static constexpr float largestNewDepth = 0.2f;
-};
+    struct MutationRule
+    {
+        static constexpr float knobStep = 0.1f;          // of a knob's range [0, 1]
+        static constexpr float depthStep = 0.1f;         // of a depth's range [-1, 1], a twentieth
+        static constexpr std::uint32_t cutOneIn = 16;
+        static constexpr std::uint32_t connectOneIn = 48;
+        static constexpr float smallestNewDepth = 0.05f;
+        static constexpr float largestNewDepth = 0.2f;
+    };
 
-Patch mutated (const Patch& patch, MutationRandom& random) noexcept;
+    Patch mutated (const Patch& patch, MutationRandom& random) noexcept;
+}

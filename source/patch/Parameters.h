@@ -8,30 +8,33 @@
 
 #include <string>
 
-struct KnobInfo
+namespace dorva
 {
-    const char* label[languageCount]; // indexed by Language
-    float defaultValue;
-};
+    struct KnobInfo
+    {
+        const char* label[languageCount]; // indexed by Language
+        float defaultValue;
+    };
 
-extern const KnobInfo knobTable[knobCount];
+    extern const KnobInfo knobTable[knobCount];
 
-// Matrix row words, the same in both languages.
-extern const char* const sourceWords[matrixSide];
+    // Matrix row words, the same in both languages.
+    extern const char* const sourceWords[matrixSide];
 
-// Matrix column words, indexed by Language then destination.
-extern const char* const destinationWords[languageCount][matrixSide];
+    // Matrix column words, indexed by Language then destination.
+    extern const char* const destinationWords[languageCount][matrixSide];
 
-// Lowest and highest plain value of a parameter: [0, 1] for knobs, [-1, 1] for depths.
-constexpr float parameterMinimum (int index) noexcept { return isMatrixIndex (index) ? -1.0f : 0.0f; }
-constexpr float parameterMaximum (int) noexcept { return 1.0f; }
+    // Lowest and highest plain value of a parameter: [0, 1] for knobs, [-1, 1] for depths.
+    constexpr float parameterMinimum (int index) noexcept { return isMatrixIndex (index) ? -1.0f : 0.0f; }
+    constexpr float parameterMaximum (int) noexcept { return 1.0f; }
 
-// The host identifier: "r" and the decimal index.
-inline constexpr char parameterIdPrefix = 'r';
-std::string parameterId (int index);
+    // The host identifier: "r" and the decimal index.
+    inline constexpr char parameterIdPrefix = 'r';
+    std::string parameterId (int index);
 
-// The display name in UTF-8: the knob label, or "source > destination" for a depth.
-std::string parameterName (int index, Language language);
+    // The display name in UTF-8: the knob label, or "source > destination" for a depth.
+    std::string parameterName (int index, Language language);
 
-// The defaults of every parameter; the same values as factory program 0.
-Patch defaultPatch() noexcept;
+    // The defaults of every parameter; the same values as factory program 0.
+    Patch defaultPatch() noexcept;
+}

@@ -5,8 +5,11 @@
 
 #include "Patch.h"
 
-namespace ProgramBank
+namespace dorva
 {
-    // category and variation 0 to 15
-    Patch generatedProgram (int category, int variation) noexcept;
+    namespace ProgramBank
+    {
+        // category and variation 0 to 15
+        Patch generatedProgram (int category, int variation) noexcept;
+    }
 }

@@ -6,39 +6,42 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int midiNoteCount = 128;
-
-struct HeldNotes
+namespace dorva
 {
-    std::array<std::int32_t, midiNoteCount> notes {};
-    std::int32_t count = 0;
+    inline constexpr int midiNoteCount = 128;
 
-    bool isTop (int note) const noexcept
+    struct HeldNotes
     {
-        return count > 0 && notes[static_cast<std::size_t> (count - 1)] == note;
-    }
+        std::array<std::int32_t, midiNoteCount> notes {};
+        std::int32_t count = 0;
 
-    int top() const noexcept { return notes[static_cast<std::size_t> (count - 1)]; }
+        bool isTop (int note) const noexcept
+        {
+            return count > 0 && notes[static_cast<std::size_t> (count - 1)] == note;
+        }
 
-    bool isEmpty() const noexcept { return count == 0; }
+        int top() const noexcept { return notes[static_cast<std::size_t> (count - 1)]; }
 
-    // Takes the note out wherever it stands, keeping the order of the others.
-    void remove (int note) noexcept
-    {
-        std::int32_t kept = 0;
+        bool isEmpty() const noexcept { return count == 0; }
 
-        for (std::int32_t i = 0; i < count; ++i)
-            if (notes[static_cast<std::size_t> (i)] != note)
-                notes[static_cast<std::size_t> (kept++)] = notes[static_cast<std::size_t> (i)];
+        // Takes the note out wherever it stands, keeping the order of the others.
+        void remove (int note) noexcept
+        {
+            std::int32_t kept = 0;
 
-        count = kept;
-    }
+            for (std::int32_t i = 0; i < count; ++i)
+                if (notes[static_cast<std::size_t> (i)] != note)
+                    notes[static_cast<std::size_t> (kept++)] = notes[static_cast<std::size_t> (i)];
 
-    void push (int note) noexcept
-    {
-        remove (note);
-        notes[static_cast<std::size_t> (count++)] = note;
-    }
+            count = kept;
+        }
 
-    void clear() noexcept { count = 0; }
-};
+        void push (int note) noexcept
+        {
+            remove (note);
+            notes[static_cast<std::size_t> (count++)] = note;
+        }
+
+        void clear() noexcept { count = 0; }
+    };
+}

@@ -2,23 +2,26 @@
 
 #include <cmath>
 
-void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
+namespace dorva
 {
-    // A value that is not a finite number is ignored: the host is not told of it either.
-    if (! std::isfinite (plainValue))
-        return;
-
-    // The range limits the normalised value to [0, 1].
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
-}
-
-void writePatch (const ParameterList& params, const Patch& patch)
-{
-    for (int i = 0; i < parameterCount; ++i)
+    void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
     {
-        auto& parameter = *params[static_cast<std::size_t> (i)];
-        parameter.beginChangeGesture();
-        writePlainValue (parameter, patch[i]);
-        parameter.endChangeGesture();
+        // A value that is not a finite number is ignored: the host is not told of it either.
+        if (! std::isfinite (plainValue))
+            return;
+
+        // The range limits the normalised value to [0, 1].
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    }
+
+    void writePatch (const ParameterList& params, const Patch& patch)
+    {
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            auto& parameter = *params[static_cast<std::size_t> (i)];
+            parameter.beginChangeGesture();
+            writePlainValue (parameter, patch[i]);
+            parameter.endChangeGesture();
+        }
     }
 }

@@ -9,12 +9,15 @@
 
 #include <array>
 
-using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
+namespace dorva
+{
+    using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
 
-// Limits the value to the parameter's range and tells the host; a value that is not a finite
-// number changes nothing. No gesture is opened.
-void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
+    // Limits the value to the parameter's range and tells the host; a value that is not a finite
+    // number changes nothing. No gesture is opened.
+    void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
 
-// Writes the 96 values in index order, each inside its own begin/end gesture, as a program
-// load reaches the host.
-void writePatch (const ParameterList& params, const Patch& patch);
+    // Writes the 96 values in index order, each inside its own begin/end gesture, as a program
+    // load reaches the host.
+    void writePatch (const ParameterList& params, const Patch& patch);
+}

@@ -3,5 +3,5 @@
 // JUCE's wrappers create the processor only through this hook.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new Reactor();
+    return new dorva::Reactor();
 }

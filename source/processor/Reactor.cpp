@@ -5,130 +5,133 @@
 
 #include <cmath>
 
-namespace
+namespace dorva
 {
-    constexpr int parameterVersionHint = 1;
-
-    std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
+    namespace
     {
-        return std::make_unique<FiniteParameter> (
-            juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
-            juce::String::fromUTF8 (parameterName (index, Language::swedish).c_str()),
-            parameterMinimum (index), parameterMaximum (index), defaultValue);
-    }
-}
+        constexpr int parameterVersionHint = 1;
 
-Reactor::Reactor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
-{
-    const Patch defaults = defaultPatch();
-
-    for (int i = 0; i < parameterCount; ++i)
-    {
-        auto parameter = makeParameter (i, defaults[i]);
-        params[static_cast<std::size_t> (i)] = parameter.get();
-        addParameter (parameter.release());
+        std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
+        {
+            return std::make_unique<FiniteParameter> (
+                juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
+                juce::String::fromUTF8 (parameterName (index, Language::swedish).c_str()),
+                parameterMinimum (index), parameterMaximum (index), defaultValue);
+        }
     }
 
-    for (auto& slot : scopeRing)
-        slot.store (0.0f);
-}
+    Reactor::Reactor()
+        : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
+    {
+        const Patch defaults = defaultPatch();
 
-Reactor::~Reactor() = default;
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            auto parameter = makeParameter (i, defaults[i]);
+            params[static_cast<std::size_t> (i)] = parameter.get();
+            addParameter (parameter.release());
+        }
 
-const juce::String Reactor::getName() const
-{
-    return "DORVA DEMO";
-}
+        for (auto& slot : scopeRing)
+            slot.store (0.0f);
+    }
 
-Patch Reactor::currentPatch() const noexcept
-{
-    Patch patch;
+    Reactor::~Reactor() = default;
 
-    for (int i = 0; i < parameterCount; ++i)
-        patch[i] = params[static_cast<std::size_t> (i)]->get();
+    const juce::String Reactor::getName() const
+    {
+        return "DORVA DEMO";
+    }
 
-    return patch;
-}
+    Patch Reactor::currentPatch() const noexcept
+    {
+        Patch patch;
 
-juce::AudioParameterFloat& Reactor::parameter (int index) const noexcept
-{
-    jassert (index >= 0 && index < parameterCount);
-    return *params[static_cast<std::size_t> (index)];
-}
+        for (int i = 0; i < parameterCount; ++i)
+            patch[i] = params[static_cast<std::size_t> (i)]->get();
 
-Language Reactor::language() const noexcept
-{
-    return languageOfFlag (english.load());
-}
+        return patch;
+    }
 
-void Reactor::setLanguage (Language newLanguage) noexcept
-{
-    english.store (isEnglish (newLanguage));
-}
+    juce::AudioParameterFloat& Reactor::parameter (int index) const noexcept
+    {
+        jassert (index >= 0 && index < parameterCount);
+        return *params[static_cast<std::size_t> (index)];
+    }
 
-void Reactor::readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept
-{
-    constexpr auto decimation = static_cast<std::uint32_t> (scopeDecimation);
-    constexpr auto ringSize = static_cast<std::uint32_t> (scopeRingSize);
+    Language Reactor::language() const noexcept
+    {
+        return languageOfFlag (english.load());
+    }
 
-    const std::uint32_t n = sampleCounter.load();
-    const std::uint32_t start = (n + (decimation - 1u)) / decimation;
+    void Reactor::setLanguage (Language newLanguage) noexcept
+    {
+        english.store (isEnglish (newLanguage));
+    }
 
-    for (std::uint32_t j = 0; j < ringSize; ++j)
-        oldestFirst[j] = scopeRing[(start + j) % ringSize].load (std::memory_order_relaxed);
-}
+    void Reactor::readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept
+    {
+        constexpr auto decimation = static_cast<std::uint32_t> (scopeDecimation);
+        constexpr auto ringSize = static_cast<std::uint32_t> (scopeRingSize);
 
-void Reactor::prepareToPlay (double sampleRate, int)
-{
-    // A rate that is not a usable number keeps the one the engine runs at.
-    const bool usableRate = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate;
-    engine.prepare (usableRate ? sampleRate : engine.sampleRate, currentPatch());
-    heldNotes.clear();
-}
+        const std::uint32_t n = sampleCounter.load();
+        const std::uint32_t start = (n + (decimation - 1u)) / decimation;
 
-void Reactor::releaseResources() {}
+        for (std::uint32_t j = 0; j < ringSize; ++j)
+            oldestFirst[j] = scopeRing[(start + j) % ringSize].load (std::memory_order_relaxed);
+    }
 
-double Reactor::getTailLengthSeconds() const
-{
-    return tailSeconds;
-}
+    void Reactor::prepareToPlay (double sampleRate, int)
+    {
+        // A rate that is not a usable number keeps the one the engine runs at.
+        const bool usableRate = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate;
+        engine.prepare (usableRate ? sampleRate : engine.sampleRate, currentPatch());
+        heldNotes.clear();
+    }
 
-bool Reactor::acceptsMidi() const
-{
-    return true;
-}
+    void Reactor::releaseResources() {}
 
-bool Reactor::producesMidi() const
-{
-    return false;
-}
+    double Reactor::getTailLengthSeconds() const
+    {
+        return tailSeconds;
+    }
 
-bool Reactor::hasEditor() const
-{
-    return true;
-}
+    bool Reactor::acceptsMidi() const
+    {
+        return true;
+    }
 
-int Reactor::getNumPrograms()
-{
-    return 1;
-}
+    bool Reactor::producesMidi() const
+    {
+        return false;
+    }
 
-int Reactor::getCurrentProgram()
-{
-    return 0;
-}
+    bool Reactor::hasEditor() const
+    {
+        return true;
+    }
 
-void Reactor::setCurrentProgram (int) {}
+    int Reactor::getNumPrograms()
+    {
+        return 1;
+    }
 
-const juce::String Reactor::getProgramName (int)
-{
-    return {};
-}
+    int Reactor::getCurrentProgram()
+    {
+        return 0;
+    }
 
-void Reactor::changeProgramName (int, const juce::String&) {}
+    void Reactor::setCurrentProgram (int) {}
 
-bool Reactor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    const juce::String Reactor::getProgramName (int)
+    {
+        return {};
+    }
+
+    void Reactor::changeProgramName (int, const juce::String&) {}
+
+    bool Reactor::isBusesLayoutSupported (const BusesLayout& layouts) const
+    {
+        return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    }
 }

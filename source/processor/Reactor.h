@@ -16,92 +16,95 @@
 #include <atomic>
 #include <cstdint>
 
-class Reactor : public juce::AudioProcessor
+namespace dorva
 {
-public:
-    static constexpr int scopeRingSize = 256;
-    static constexpr int scopeDecimation = 4; // every fourth left sample goes to the scope
-    static constexpr int minimumEditorWidth = ::minimumEditorWidth;
-    static constexpr int defaultEditorWidth = ::defaultEditorWidth;
-    static constexpr int maximumEditorWidth = ::maximumEditorWidth;
-    static constexpr double minimumTempo = 10.0;
-    static constexpr double maximumTempo = 500.0;
-    static constexpr double tailSeconds = 140.0;
-    static constexpr double maximumSampleRate = 1536000.0; // higher rates are not taken
+    class Reactor : public juce::AudioProcessor
+    {
+    public:
+        static constexpr int scopeRingSize = 256;
+        static constexpr int scopeDecimation = 4; // every fourth left sample goes to the scope
+        static constexpr int minimumEditorWidth = dorva::minimumEditorWidth;
+        static constexpr int defaultEditorWidth = dorva::defaultEditorWidth;
+        static constexpr int maximumEditorWidth = dorva::maximumEditorWidth;
+        static constexpr double minimumTempo = 10.0;
+        static constexpr double maximumTempo = 500.0;
+        static constexpr double tailSeconds = 140.0;
+        static constexpr double maximumSampleRate = 1536000.0; // higher rates are not taken
 
-    Reactor();
-    ~Reactor() override;
+        Reactor();
+        ~Reactor() override;
 
-    const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    int getNumPrograms() override;
-    int getCurrentProgram() override;
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destination) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+        const juce::String getName() const override;
+        void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+        void releaseResources() override;
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+        using juce::AudioProcessor::processBlock;
+        double getTailLengthSeconds() const override;
+        bool acceptsMidi() const override;
+        bool producesMidi() const override;
+        juce::AudioProcessorEditor* createEditor() override;
+        bool hasEditor() const override;
+        int getNumPrograms() override;
+        int getCurrentProgram() override;
+        void setCurrentProgram (int index) override;
+        const juce::String getProgramName (int index) override;
+        void changeProgramName (int index, const juce::String& newName) override;
+        void getStateInformation (juce::MemoryBlock& destination) override;
+        void setStateInformation (const void* data, int sizeInBytes) override;
+        bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // The plain values of the 96 parameters, read one by one without a lock.
-    Patch currentPatch() const noexcept;
+        // The plain values of the 96 parameters, read one by one without a lock.
+        Patch currentPatch() const noexcept;
 
-    // The typed parameter of index 0 to 95; its value is read with get(), an atomic load.
-    juce::AudioParameterFloat& parameter (int index) const noexcept;
+        // The typed parameter of index 0 to 95; its value is read with get(), an atomic load.
+        juce::AudioParameterFloat& parameter (int index) const noexcept;
 
-    // The interface language of this instance, kept in `english`.
-    Language language() const noexcept;
-    void setLanguage (Language newLanguage) noexcept;
+        // The interface language of this instance, kept in `english`.
+        Language language() const noexcept;
+        void setLanguage (Language newLanguage) noexcept;
 
-    // The last 256 scope samples, oldest first: the slot written next holds the oldest one.
-    // Safe on any thread while blocks run; one copy may join samples of two blocks.
-    void readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept;
+        // The last 256 scope samples, oldest first: the slot written next holds the oldest one.
+        // Safe on any thread while blocks run; one copy may join samples of two blocks.
+        void readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept;
 
-    // Edits the editor calls on the message thread; each reaches the host through the
-    // parameters. The single-value ones run inside a gesture the editor has opened.
-    void setParameterValue (int index, float plainValue);
-    void loadProgram (int index);
-    void stepProgram (int delta);
-    void resetToProgram();
-    void restoreFromProgram (int knobIndex);
-    void invertDepth (int cellIndex);
-    void toggleConnection (int cellIndex);
+        // Edits the editor calls on the message thread; each reaches the host through the
+        // parameters. The single-value ones run inside a gesture the editor has opened.
+        void setParameterValue (int index, float plainValue);
+        void loadProgram (int index);
+        void stepProgram (int delta);
+        void resetToProgram();
+        void restoreFromProgram (int knobIndex);
+        void invertDepth (int cellIndex);
+        void toggleConnection (int cellIndex);
 
-    // Shared with the editor and with the host's state calls, which may come on any thread:
-    // sequentially consistent atomics.
-    std::atomic<std::int32_t> currentProgram { 0 };
-    std::atomic<std::int32_t> editorWidth { defaultEditorWidth };
+        // Shared with the editor and with the host's state calls, which may come on any thread:
+        // sequentially consistent atomics.
+        std::atomic<std::int32_t> currentProgram { 0 };
+        std::atomic<std::int32_t> editorWidth { defaultEditorWidth };
 
-private:
-    friend struct ReactorProbe; // the tests' view of what the audio thread keeps
+    private:
+        friend struct ReactorProbe; // the tests' view of what the audio thread keeps
 
-    // The audio thread's own, and prepareToPlay's while no block runs.
-    Engine engine;
-    HeldNotes heldNotes;
-    std::array<float, midiNoteCount> noteVelocity {};
+        // The audio thread's own, and prepareToPlay's while no block runs.
+        Engine engine;
+        HeldNotes heldNotes;
+        std::array<float, midiNoteCount> noteVelocity {};
 
-    // Owned by the base class; read through parameter() and currentPatch().
-    std::array<juce::AudioParameterFloat*, parameterCount> params {};
+        // Owned by the base class; read through parameter() and currentPatch().
+        std::array<juce::AudioParameterFloat*, parameterCount> params {};
 
-    // Read through language(); written by setLanguage() and the saved state.
-    std::atomic<bool> english { false };
+        // Read through language(); written by setLanguage() and the saved state.
+        std::atomic<bool> english { false };
 
-    // Written by the audio thread, read through readScope(): the slots without ordering, the
-    // counter published once per block after them.
-    std::array<std::atomic<float>, scopeRingSize> scopeRing;
-    std::atomic<std::uint32_t> sampleCounter { 0 };
+        // Written by the audio thread, read through readScope(): the slots without ordering, the
+        // counter published once per block after them.
+        std::array<std::atomic<float>, scopeRingSize> scopeRing;
+        std::atomic<std::uint32_t> sampleCounter { 0 };
 
-    void dispatch (const juce::MidiMessage& message) noexcept;
-    void takeNote (const juce::MidiMessage& message) noexcept;
-    void takeTempo() noexcept;
+        void dispatch (const juce::MidiMessage& message) noexcept;
+        void takeNote (const juce::MidiMessage& message) noexcept;
+        void takeTempo() noexcept;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
-};
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
+    };
+}

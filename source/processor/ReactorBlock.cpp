@@ -2,118 +2,121 @@
 
 #include <cmath>
 
-// The audio callback: the parameter snapshot, the host tempo, sample-accurate MIDI with
-// last-note priority, one engine frame per host sample and the scope ring.
-
-namespace
+namespace dorva
 {
-    constexpr int longestShortMessage = 3; // longer events (sysex) are skipped
-    constexpr int pitchWheelCentre = 8192;
-    constexpr double pitchWheelStepsPerSemitone = 4096.0;
-    constexpr int modWheelController = 1;
-    constexpr double controllerMaximum = 127.0;
-}
+    // The audio callback: the parameter snapshot, the host tempo, sample-accurate MIDI with
+    // last-note priority, one engine frame per host sample and the scope ring.
 
-void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    engine.setTargets (currentPatch());
-    takeTempo();
-
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    const int numSamples = buffer.getNumSamples();
-
-    const std::uint32_t first = sampleCounter.load();
-    std::uint32_t k = first;
-    auto event = midi.cbegin();
-    const auto end = midi.cend();
-
-    for (int i = 0; i < numSamples; ++i)
+    namespace
     {
-        for (; event != end && (*event).samplePosition <= i; ++event)
-        {
-            const auto metadata = *event;
+        constexpr int longestShortMessage = 3; // longer events (sysex) are skipped
+        constexpr int pitchWheelCentre = 8192;
+        constexpr double pitchWheelStepsPerSemitone = 4096.0;
+        constexpr int modWheelController = 1;
+        constexpr double controllerMaximum = 127.0;
+    }
 
-            if (metadata.numBytes <= longestShortMessage)
-                dispatch (metadata.getMessage());
+    void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        engine.setTargets (currentPatch());
+        takeTempo();
+
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const int numSamples = buffer.getNumSamples();
+
+        const std::uint32_t first = sampleCounter.load();
+        std::uint32_t k = first;
+        auto event = midi.cbegin();
+        const auto end = midi.cend();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (; event != end && (*event).samplePosition <= i; ++event)
+            {
+                const auto metadata = *event;
+
+                if (metadata.numBytes <= longestShortMessage)
+                    dispatch (metadata.getMessage());
+            }
+
+            const StereoFrame frame = engine.renderFrame();
+            left[i] = frame.left;
+            right[i] = frame.right;
+
+            if (k % scopeDecimation == 0)
+                scopeRing[(k / scopeDecimation) % scopeRingSize].store (frame.left, std::memory_order_relaxed);
+
+            ++k;
         }
 
-        const StereoFrame frame = engine.renderFrame();
-        left[i] = frame.left;
-        right[i] = frame.right;
+        // A block in which the voice or the echo went wrong goes out silent, in the scope too;
+        // the engine has already gone back to silence for the next one.
+        if (engine.recoverFromNonFinite (numSamples))
+        {
+            buffer.clear (0, 0, numSamples);
+            buffer.clear (1, 0, numSamples);
 
-        if (k % scopeDecimation == 0)
-            scopeRing[(k / scopeDecimation) % scopeRingSize].store (frame.left, std::memory_order_relaxed);
+            for (std::uint32_t s = first; s != k; ++s)
+                if (s % scopeDecimation == 0)
+                    scopeRing[(s / scopeDecimation) % scopeRingSize].store (0.0f, std::memory_order_relaxed);
+        }
 
-        ++k;
+        sampleCounter.store (k);
+        midi.clear();
     }
 
-    // A block in which the voice or the echo went wrong goes out silent, in the scope too;
-    // the engine has already gone back to silence for the next one.
-    if (engine.recoverFromNonFinite (numSamples))
+    void Reactor::takeTempo() noexcept
     {
-        buffer.clear (0, 0, numSamples);
-        buffer.clear (1, 0, numSamples);
+        auto* head = getPlayHead();
 
-        for (std::uint32_t s = first; s != k; ++s)
-            if (s % scopeDecimation == 0)
-                scopeRing[(s / scopeDecimation) % scopeRingSize].store (0.0f, std::memory_order_relaxed);
+        if (head == nullptr)
+            return;
+
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                if (std::isfinite (*bpm)) // a tempo that is not a number is no tempo: the last one stays
+                    engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
     }
 
-    sampleCounter.store (k);
-    midi.clear();
-}
-
-void Reactor::takeTempo() noexcept
-{
-    auto* head = getPlayHead();
-
-    if (head == nullptr)
-        return;
-
-    if (const auto position = head->getPosition())
-        if (const auto bpm = position->getBpm())
-            if (std::isfinite (*bpm)) // a tempo that is not a number is no tempo: the last one stays
-                engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
-}
-
-void Reactor::dispatch (const juce::MidiMessage& message) noexcept
-{
-    if (message.isNoteOnOrOff())
-        takeNote (message);
-    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    void Reactor::dispatch (const juce::MidiMessage& message) noexcept
     {
-        heldNotes.clear();
-        engine.gateOff();
+        if (message.isNoteOnOrOff())
+            takeNote (message);
+        else if (message.isAllNotesOff() || message.isAllSoundOff())
+        {
+            heldNotes.clear();
+            engine.gateOff();
+        }
+        else if (message.isPitchWheel())
+            engine.setPitchBend ((message.getPitchWheelValue() - pitchWheelCentre) / pitchWheelStepsPerSemitone);
+        else if (message.isControllerOfType (modWheelController))
+            engine.setModWheel (message.getControllerValue() / controllerMaximum);
     }
-    else if (message.isPitchWheel())
-        engine.setPitchBend ((message.getPitchWheelValue() - pitchWheelCentre) / pitchWheelStepsPerSemitone);
-    else if (message.isControllerOfType (modWheelController))
-        engine.setModWheel (message.getControllerValue() / controllerMaximum);
-}
 
-void Reactor::takeNote (const juce::MidiMessage& message) noexcept
-{
-    const int note = message.getNoteNumber();
-    const bool wasTop = heldNotes.isTop (note);
-
-    heldNotes.remove (note);
-
-    if (message.isNoteOn (false))
+    void Reactor::takeNote (const juce::MidiMessage& message) noexcept
     {
-        heldNotes.push (note);
-        noteVelocity[static_cast<std::size_t> (note)] = message.getFloatVelocity();
-        engine.noteOn (note, noteVelocity[static_cast<std::size_t> (note)]);
-        return;
+        const int note = message.getNoteNumber();
+        const bool wasTop = heldNotes.isTop (note);
+
+        heldNotes.remove (note);
+
+        if (message.isNoteOn (false))
+        {
+            heldNotes.push (note);
+            noteVelocity[static_cast<std::size_t> (note)] = message.getFloatVelocity();
+            engine.noteOn (note, noteVelocity[static_cast<std::size_t> (note)]);
+            return;
+        }
+
+        if (! wasTop)
+            return;
+
+        if (heldNotes.isEmpty())
+            engine.gateOff();
+        else
+            engine.noteOn (heldNotes.top(), noteVelocity[static_cast<std::size_t> (heldNotes.top())]);
     }
-
-    if (! wasTop)
-        return;
-
-    if (heldNotes.isEmpty())
-        engine.gateOff();
-    else
-        engine.noteOn (heldNotes.top(), noteVelocity[static_cast<std::size_t> (heldNotes.top())]);
 }

@@ -2,9 +2,12 @@
 
 #include "Window.h"
 
-// The only place where the processor reaches the editor.
-
-juce::AudioProcessorEditor* Reactor::createEditor()
+namespace dorva
 {
-    return new dorva::Window (*this);
+    // The only place where the processor reaches the editor.
+
+    juce::AudioProcessorEditor* Reactor::createEditor()
+    {
+        return new dorva::Window (*this);
+    }
 }

@@ -5,55 +5,58 @@
 
 #include <cmath>
 
-// The edits the editor offers besides turning one control. Each writes the parameters
-// through the host-notifying calls, never the engine directly.
-
-void Reactor::setParameterValue (int index, float plainValue)
+namespace dorva
 {
-    if (isParameterIndex (index))
-        writePlainValue (parameter (index), plainValue);
-}
+    // The edits the editor offers besides turning one control. Each writes the parameters
+    // through the host-notifying calls, never the engine directly.
 
-void Reactor::loadProgram (int index)
-{
-    if (index < 0 || index >= ProgramBank::programCount)
-        return;
+    void Reactor::setParameterValue (int index, float plainValue)
+    {
+        if (isParameterIndex (index))
+            writePlainValue (parameter (index), plainValue);
+    }
 
-    const Patch program = ProgramBank::makeProgram (index);
-    currentProgram.store (index);
-    writePatch (params, program);
-}
+    void Reactor::loadProgram (int index)
+    {
+        if (index < 0 || index >= ProgramBank::programCount)
+            return;
 
-void Reactor::stepProgram (int delta)
-{
-    const int current = currentProgram.load();
-    loadProgram (delta < 0 ? ProgramBank::previousProgram (current)
-                           : (delta > 0 ? ProgramBank::nextProgram (current) : current));
-}
+        const Patch program = ProgramBank::makeProgram (index);
+        currentProgram.store (index);
+        writePatch (params, program);
+    }
 
-void Reactor::resetToProgram()
-{
-    loadProgram (currentProgram.load());
-}
+    void Reactor::stepProgram (int delta)
+    {
+        const int current = currentProgram.load();
+        loadProgram (delta < 0 ? ProgramBank::previousProgram (current)
+                               : (delta > 0 ? ProgramBank::nextProgram (current) : current));
+    }
 
-void Reactor::restoreFromProgram (int knobIndex)
-{
-    if (isKnobIndex (knobIndex))
-        setParameterValue (knobIndex, ProgramBank::makeProgram (currentProgram.load())[knobIndex]);
-}
+    void Reactor::resetToProgram()
+    {
+        loadProgram (currentProgram.load());
+    }
 
-void Reactor::invertDepth (int cellIndex)
-{
-    if (isMatrixIndex (cellIndex))
-        setParameterValue (cellIndex, -parameter (cellIndex).get());
-}
+    void Reactor::restoreFromProgram (int knobIndex)
+    {
+        if (isKnobIndex (knobIndex))
+            setParameterValue (knobIndex, ProgramBank::makeProgram (currentProgram.load())[knobIndex]);
+    }
 
-void Reactor::toggleConnection (int cellIndex)
-{
-    if (! isMatrixIndex (cellIndex))
-        return;
+    void Reactor::invertDepth (int cellIndex)
+    {
+        if (isMatrixIndex (cellIndex))
+            setParameterValue (cellIndex, -parameter (cellIndex).get());
+    }
 
-    constexpr float freshConnection = 0.5f;
-    const float depth = parameter (cellIndex).get();
-    setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
+    void Reactor::toggleConnection (int cellIndex)
+    {
+        if (! isMatrixIndex (cellIndex))
+            return;
+
+        constexpr float freshConnection = 0.5f;
+        const float depth = parameter (cellIndex).get();
+        setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
+    }
 }

@@ -3,40 +3,43 @@
 #include "ParameterWriting.h"
 #include "SavedState.h"
 
-// The state hosts keep in their projects. Either call may come on any thread while audio
-// runs: the shared fields are atomics and the values go through the parameters.
-
-void Reactor::getStateInformation (juce::MemoryBlock& destination)
+namespace dorva
 {
-    SavedState::Fields fields;
-    fields.program = currentProgram.load();
-    fields.values = currentPatch();
-    fields.english = english.load() ? 1 : 0;
-    fields.editorWidth = editorWidth.load();
+    // The state hosts keep in their projects. Either call may come on any thread while audio
+    // runs: the shared fields are atomics and the values go through the parameters.
 
-    const auto record = SavedState::encode (fields);
-    destination.replaceAll (record.data(), record.size());
-}
+    void Reactor::getStateInformation (juce::MemoryBlock& destination)
+    {
+        SavedState::Fields fields;
+        fields.program = currentProgram.load();
+        fields.values = currentPatch();
+        fields.english = english.load() ? 1 : 0;
+        fields.editorWidth = editorWidth.load();
 
-void Reactor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (sizeInBytes < 0)
-        return;
+        const auto record = SavedState::encode (fields);
+        destination.replaceAll (record.data(), record.size());
+    }
 
-    const auto restored = SavedState::decode (data, static_cast<std::size_t> (sizeInBytes));
+    void Reactor::setStateInformation (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes < 0)
+            return;
 
-    if (! restored.has_value())
-        return;
+        const auto restored = SavedState::decode (data, static_cast<std::size_t> (sizeInBytes));
 
-    currentProgram.store (restored->program);
+        if (! restored.has_value())
+            return;
 
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (const auto value = restored->values[i])
-            writePlainValue (*params[i], *value);
+        currentProgram.store (restored->program);
 
-    if (restored->english.has_value())
-        english.store (*restored->english);
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (const auto value = restored->values[i])
+                writePlainValue (*params[i], *value);
 
-    if (restored->editorWidth.has_value())
-        editorWidth.store (*restored->editorWidth);
+        if (restored->english.has_value())
+            english.store (*restored->english);
+
+        if (restored->editorWidth.has_value())
+            editorWidth.store (*restored->editorWidth);
+    }
 }

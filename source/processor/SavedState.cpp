@@ -6,106 +6,109 @@
 #include <bit>
 #include <cmath>
 
-namespace SavedState
+namespace dorva
 {
-    namespace
+    namespace SavedState
     {
-        constexpr int bitsPerByte = 8;
-
-        constexpr std::size_t valueOffset (int index) noexcept
+        namespace
         {
-            return static_cast<std::size_t> (valuesOffset + fieldSize * index);
+            constexpr int bitsPerByte = 8;
+
+            constexpr std::size_t valueOffset (int index) noexcept
+            {
+                return static_cast<std::size_t> (valuesOffset + fieldSize * index);
+            }
+
+            void putWord (Record& record, std::size_t offset, std::uint32_t word) noexcept
+            {
+                for (std::size_t i = 0; i < static_cast<std::size_t> (fieldSize); ++i)
+                    record[offset + i] = static_cast<std::uint8_t> (word >> (bitsPerByte * i));
+            }
+
+            std::uint32_t wordAt (const std::uint8_t* bytes, std::size_t offset) noexcept
+            {
+                std::uint32_t word = 0;
+                for (std::size_t i = 0; i < static_cast<std::size_t> (fieldSize); ++i)
+                    word |= static_cast<std::uint32_t> (bytes[offset + i]) << (bitsPerByte * i);
+                return word;
+            }
+
+            std::int32_t intAt (const std::uint8_t* bytes, std::size_t offset) noexcept
+            {
+                return static_cast<std::int32_t> (wordAt (bytes, offset));
+            }
         }
 
-        void putWord (Record& record, std::size_t offset, std::uint32_t word) noexcept
+        Record encode (const Fields& fields) noexcept
         {
-            for (std::size_t i = 0; i < static_cast<std::size_t> (fieldSize); ++i)
-                record[offset + i] = static_cast<std::uint8_t> (word >> (bitsPerByte * i));
+            Record record {};
+            putWord (record, 0, static_cast<std::uint32_t> (fields.version));
+            putWord (record, static_cast<std::size_t> (fieldSize), static_cast<std::uint32_t> (fields.program));
+
+            for (int i = 0; i < parameterCount; ++i)
+                putWord (record, valueOffset (i), std::bit_cast<std::uint32_t> (fields.values[i]));
+
+            putWord (record, static_cast<std::size_t> (englishOffset), static_cast<std::uint32_t> (fields.english));
+            putWord (record, static_cast<std::size_t> (widthOffset), static_cast<std::uint32_t> (fields.editorWidth));
+            return record;
         }
 
-        std::uint32_t wordAt (const std::uint8_t* bytes, std::size_t offset) noexcept
+        std::optional<Fields> read (const void* data, std::size_t size) noexcept
         {
-            std::uint32_t word = 0;
-            for (std::size_t i = 0; i < static_cast<std::size_t> (fieldSize); ++i)
-                word |= static_cast<std::uint32_t> (bytes[offset + i]) << (bitsPerByte * i);
-            return word;
+            const bool full = size == static_cast<std::size_t> (currentSize);
+
+            if (data == nullptr || (! full && size != static_cast<std::size_t> (olderSize)))
+                return std::nullopt;
+
+            const auto* bytes = static_cast<const std::uint8_t*> (data);
+            Fields fields;
+            fields.version = intAt (bytes, 0);
+            fields.program = intAt (bytes, static_cast<std::size_t> (fieldSize));
+
+            for (int i = 0; i < parameterCount; ++i)
+                fields.values[i] = std::bit_cast<float> (wordAt (bytes, valueOffset (i)));
+
+            if (full)
+            {
+                fields.english = intAt (bytes, static_cast<std::size_t> (englishOffset));
+                fields.editorWidth = intAt (bytes, static_cast<std::size_t> (widthOffset));
+            }
+
+            return fields;
         }
 
-        std::int32_t intAt (const std::uint8_t* bytes, std::size_t offset) noexcept
+        std::optional<Restored> decode (const void* data, std::size_t size) noexcept
         {
-            return static_cast<std::int32_t> (wordAt (bytes, offset));
+            const auto fields = read (data, size);
+
+            if (! fields.has_value())
+                return std::nullopt;
+
+            const bool isCurrent = fields->version == currentVersion && size == static_cast<std::size_t> (currentSize);
+            const bool isOlder = fields->version == olderVersion && size == static_cast<std::size_t> (olderSize);
+
+            if (! isCurrent && ! isOlder)
+                return std::nullopt;
+
+            Restored restored;
+            const int lastProgram = isCurrent ? ProgramBank::programCount - 1 : lastOlderProgram;
+            restored.program = std::clamp (fields->program, 0, lastProgram);
+
+            for (int i = 0; i < parameterCount; ++i)
+            {
+                const float value = fields->values[i];
+
+                if (std::isfinite (value))
+                    restored.values[static_cast<std::size_t> (i)] = std::clamp (value, parameterMinimum (i), parameterMaximum (i));
+            }
+
+            if (isCurrent)
+            {
+                restored.english = fields->english != 0;
+                restored.editorWidth = std::clamp (fields->editorWidth, minimumEditorWidth, maximumEditorWidth);
+            }
+
+            return restored;
         }
-    }
-
-    Record encode (const Fields& fields) noexcept
-    {
-        Record record {};
-        putWord (record, 0, static_cast<std::uint32_t> (fields.version));
-        putWord (record, static_cast<std::size_t> (fieldSize), static_cast<std::uint32_t> (fields.program));
-
-        for (int i = 0; i < parameterCount; ++i)
-            putWord (record, valueOffset (i), std::bit_cast<std::uint32_t> (fields.values[i]));
-
-        putWord (record, static_cast<std::size_t> (englishOffset), static_cast<std::uint32_t> (fields.english));
-        putWord (record, static_cast<std::size_t> (widthOffset), static_cast<std::uint32_t> (fields.editorWidth));
-        return record;
-    }
-
-    std::optional<Fields> read (const void* data, std::size_t size) noexcept
-    {
-        const bool full = size == static_cast<std::size_t> (currentSize);
-
-        if (data == nullptr || (! full && size != static_cast<std::size_t> (olderSize)))
-            return std::nullopt;
-
-        const auto* bytes = static_cast<const std::uint8_t*> (data);
-        Fields fields;
-        fields.version = intAt (bytes, 0);
-        fields.program = intAt (bytes, static_cast<std::size_t> (fieldSize));
-
-        for (int i = 0; i < parameterCount; ++i)
-            fields.values[i] = std::bit_cast<float> (wordAt (bytes, valueOffset (i)));
-
-        if (full)
-        {
-            fields.english = intAt (bytes, static_cast<std::size_t> (englishOffset));
-            fields.editorWidth = intAt (bytes, static_cast<std::size_t> (widthOffset));
-        }
-
-        return fields;
-    }
-
-    std::optional<Restored> decode (const void* data, std::size_t size) noexcept
-    {
-        const auto fields = read (data, size);
-
-        if (! fields.has_value())
-            return std::nullopt;
-
-        const bool isCurrent = fields->version == currentVersion && size == static_cast<std::size_t> (currentSize);
-        const bool isOlder = fields->version == olderVersion && size == static_cast<std::size_t> (olderSize);
-
-        if (! isCurrent && ! isOlder)
-            return std::nullopt;
-
-        Restored restored;
-        const int lastProgram = isCurrent ? ProgramBank::programCount - 1 : lastOlderProgram;
-        restored.program = std::clamp (fields->program, 0, lastProgram);
-
-        for (int i = 0; i < parameterCount; ++i)
-        {
-            const float value = fields->values[i];
-
-            if (std::isfinite (value))
-                restored.values[static_cast<std::size_t> (i)] = std::clamp (value, parameterMinimum (i), parameterMaximum (i));
-        }
-
-        if (isCurrent)
-        {
-            restored.english = fields->english != 0;
-            restored.editorWidth = std::clamp (fields->editorWidth, minimumEditorWidth, maximumEditorWidth);
-        }
-
-        return restored;
     }
 }

@@ -7,29 +7,32 @@
 
 #include <memory>
 
-template <typename Format>
-std::unique_ptr<juce::PluginDescription> describeBuilt (const juce::File& bundle)
+namespace dorva
 {
-    Format format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    template <typename Format>
+    std::unique_ptr<juce::PluginDescription> describeBuilt (const juce::File& bundle)
+    {
+        Format format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
 
-    if (found.size() != 1)
-        return {};
+        if (found.size() != 1)
+            return {};
 
-    return std::make_unique<juce::PluginDescription> (*found[0]);
-}
+        return std::make_unique<juce::PluginDescription> (*found[0]);
+    }
 
-template <typename Format>
-std::unique_ptr<juce::AudioPluginInstance> loadBuilt (const juce::File& bundle, double rate, int block)
-{
-    Format format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    template <typename Format>
+    std::unique_ptr<juce::AudioPluginInstance> loadBuilt (const juce::File& bundle, double rate, int block)
+    {
+        Format format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle.getFullPathName());
 
-    if (found.size() != 1)
-        return {};
+        if (found.size() != 1)
+            return {};
 
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], rate, block, error);
+        juce::String error;
+        return format.createInstanceFromDescription (*found[0], rate, block, error);
+    }
 }

@@ -6,11 +6,14 @@
 
 #include <string>
 
-struct CaseName
+namespace dorva
 {
-    template <typename Param>
-    std::string operator() (const ::testing::TestParamInfo<Param>& caseInfo) const
+    struct CaseName
     {
-        return caseInfo.param.name;
-    }
-};
+        template <typename Param>
+        std::string operator() (const ::testing::TestParamInfo<Param>& caseInfo) const
+        {
+            return caseInfo.param.name;
+        }
+    };
+}

@@ -9,11 +9,14 @@
 #include <atomic>
 #include <cstdint>
 
-struct ReactorProbe
+namespace dorva
 {
-    static Engine& engine (Reactor& r) noexcept { return r.engine; }
-    static const HeldNotes& heldNotes (const Reactor& r) noexcept { return r.heldNotes; }
-    static const std::array<float, midiNoteCount>& noteVelocity (const Reactor& r) noexcept { return r.noteVelocity; }
-    static std::array<std::atomic<float>, Reactor::scopeRingSize>& scopeRing (Reactor& r) noexcept { return r.scopeRing; }
-    static std::atomic<std::uint32_t>& sampleCounter (Reactor& r) noexcept { return r.sampleCounter; }
-};
+    struct ReactorProbe
+    {
+        static Engine& engine (Reactor& r) noexcept { return r.engine; }
+        static const HeldNotes& heldNotes (const Reactor& r) noexcept { return r.heldNotes; }
+        static const std::array<float, midiNoteCount>& noteVelocity (const Reactor& r) noexcept { return r.noteVelocity; }
+        static std::array<std::atomic<float>, Reactor::scopeRingSize>& scopeRing (Reactor& r) noexcept { return r.scopeRing; }
+        static std::atomic<std::uint32_t>& sampleCounter (Reactor& r) noexcept { return r.sampleCounter; }
+    };
+}

@@ -11,38 +11,41 @@
 #include <cstdint>
 #include <limits>
 
-// A record field by field: by default the one a new instance saves.
-using Record = SavedState::Fields;
-
-namespace record
+namespace dorva
 {
-    inline constexpr auto size = static_cast<std::size_t> (SavedState::currentSize);
+    // A record field by field: by default the one a new instance saves.
+    using Record = SavedState::Fields;
 
-    // What a depth may lose on its way through a host's normalised value.
-    inline constexpr float depthRounding = std::numeric_limits<float>::epsilon();
-
-    // The record's 400 bytes.
-    inline juce::MemoryBlock bytesOf (const Record& r) { return recordBlock (r); }
-
-    // The fields of a saved record; all zero for a block that is no record.
-    inline Record fieldsOf (const juce::MemoryBlock& bytes)
+    namespace record
     {
-        Record none;
-        none.version = none.program = none.english = none.editorWidth = 0;
-        none.values = {};
-        return SavedState::read (bytes.getData(), bytes.getSize()).value_or (none);
-    }
+        inline constexpr auto size = static_cast<std::size_t> (SavedState::currentSize);
 
-    inline float valueAt (const juce::MemoryBlock& bytes, int index) { return fieldsOf (bytes).values[index]; }
+        // What a depth may lose on its way through a host's normalised value.
+        inline constexpr float depthRounding = std::numeric_limits<float>::epsilon();
 
-    inline std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
+        // The record's 400 bytes.
+        inline juce::MemoryBlock bytesOf (const Record& r) { return recordBlock (r); }
 
-    // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
-    inline Patch exactPatch()
-    {
-        Patch p;
-        for (int i = 0; i < parameterCount; ++i)
-            p[i] = isMatrixIndex (i) ? static_cast<float> (i % 33 - 16) / 16.0f : static_cast<float> ((i * 7) % 33) / 32.0f;
-        return p;
+        // The fields of a saved record; all zero for a block that is no record.
+        inline Record fieldsOf (const juce::MemoryBlock& bytes)
+        {
+            Record none;
+            none.version = none.program = none.english = none.editorWidth = 0;
+            none.values = {};
+            return SavedState::read (bytes.getData(), bytes.getSize()).value_or (none);
+        }
+
+        inline float valueAt (const juce::MemoryBlock& bytes, int index) { return fieldsOf (bytes).values[index]; }
+
+        inline std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
+
+        // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
+        inline Patch exactPatch()
+        {
+            Patch p;
+            for (int i = 0; i < parameterCount; ++i)
+                p[i] = isMatrixIndex (i) ? static_cast<float> (i % 33 - 16) / 16.0f : static_cast<float> ((i * 7) % 33) / 32.0f;
+            return p;
+        }
     }
 }

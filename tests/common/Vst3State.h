@@ -5,28 +5,31 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace vst3
+namespace dorva
 {
-    // What the component wrote, or an empty block.
-    inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    namespace vst3
     {
-        juce::MemoryBlock component;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+        // What the component wrote, or an empty block.
+        inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+        {
+            juce::MemoryBlock component;
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
 
-        if (xml != nullptr)
-            if (const auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
+            if (xml != nullptr)
+                if (const auto* child = xml->getChildByName ("IComponent"))
+                    component.fromBase64Encoding (child->getAllSubText());
 
-        return component;
-    }
+            return component;
+        }
 
-    // A host state holding a component state alone, as the host writes it for a plain component.
-    inline juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component)
-    {
-        juce::XmlElement xml ("VST3PluginState");
-        xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-        juce::MemoryBlock hostState;
-        juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-        return hostState;
+        // A host state holding a component state alone, as the host writes it for a plain component.
+        inline juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component)
+        {
+            juce::XmlElement xml ("VST3PluginState");
+            xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+            juce::MemoryBlock hostState;
+            juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+            return hostState;
+        }
     }
 }

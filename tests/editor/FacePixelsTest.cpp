@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // What the face shows, read back as pixels at places the layout defines, at 1x and 2x, so a
 // wrong colour, a swapped coordinate, a wrong angle or a wrong order of painting shows.
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace dorva;
+
 // The panel keeps the parts that depend on nothing live in an image of the device's pixels and
 // draws the live parts over it. The picture must be the one a pass over everything draws, at
 // whole and fractional scales, after hovering, a language change and a resize.

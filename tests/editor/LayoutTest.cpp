@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dorva;
+
 // Where the layout puts the controls the hit test will share, and the geometry of knobs and
 // the title plate.
 

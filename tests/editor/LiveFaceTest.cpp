@@ -1,5 +1,7 @@
 #include "FaceFixture.h"
 
+using namespace dorva;
+
 // The face follows the Reactor within one frame, with no listener between them: a host's
 // parameter change, a program load, a state restore and the language flag.
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace dorva;
+
 // The value texts under the knobs and in the status line, and the status line itself.
 
 namespace

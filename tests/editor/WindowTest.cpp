@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+using namespace dorva;
+
 // The editor window: the size it opens at, its limits, how it scales and centres the canvas
 // and the width it leaves in the Reactor.
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace dorva;
+
 namespace
 {
     struct CutoffCase

@@ -11,6 +11,8 @@
 #include <functional>
 #include <limits>
 
+using namespace dorva;
+
 namespace
 {
     constexpr int blockFrames = 256;

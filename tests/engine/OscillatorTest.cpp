@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace dorva;
+
 namespace
 {
     TEST (PolyBlep, CorrectsOnlyWithinOneIncrementOfTheStep)

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <vector>
 
+using namespace dorva;
+
 namespace
 {
     // Feeds a signal at the voice rate through the decimator, two voice samples a frame.

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <string>
 
+using namespace dorva;
+
 namespace
 {
     // The heavy patch with a fast LFO B and a little pitch modulation from two rows.

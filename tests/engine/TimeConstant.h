@@ -5,15 +5,18 @@
 
 #include <cmath>
 
-// Calls `step` (one sample forward, returning the new value) until the value has covered
-// 1 - 1/e of the way from `start` to `target`; returns the number of calls, or -1 if `limit`
-// calls were not enough.
-template <typename Step>
-int stepsToOneTimeConstant (double start, double target, Step&& step, int limit)
+namespace dorva
 {
-    const double remaining = std::exp (-1.0);
-    for (int n = 1; n <= limit; ++n)
-        if ((step() - target) / (start - target) <= remaining)
-            return n;
-    return -1;
+    // Calls `step` (one sample forward, returning the new value) until the value has covered
+    // 1 - 1/e of the way from `start` to `target`; returns the number of calls, or -1 if `limit`
+    // calls were not enough.
+    template <typename Step>
+    int stepsToOneTimeConstant (double start, double target, Step&& step, int limit)
+    {
+        const double remaining = std::exp (-1.0);
+        for (int n = 1; n <= limit; ++n)
+            if ((step() - target) / (start - target) <= remaining)
+                return n;
+        return -1;
+    }
 }

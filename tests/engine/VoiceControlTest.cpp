@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace dorva;
+
 namespace
 {
     class Smoothing : public PreparedEngine {};

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace dorva;
+
 // The instrument's editor as a DAW opens it through the VST3 view, at the canvas size or the
 // width a restored state holds, and closes it while blocks run on another thread.
 

@@ -9,35 +9,38 @@
 
 #include <memory>
 
-inline juce::File builtBundle()
+namespace dorva
 {
-    return juce::File (juce::String (DORVA_VST3_BUNDLE));
-}
-
-inline std::unique_ptr<juce::PluginDescription> describeBuiltPlugin()
-{
-    return describeBuilt<juce::VST3PluginFormat> (builtBundle());
-}
-
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double rate = 48000.0, int block = 512)
-{
-    return loadBuilt<juce::VST3PluginFormat> (builtBundle(), rate, block);
-}
-
-class HostedPlugin : public ::testing::Test
-{
-protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int block = 512;
-
-    void SetUp() override
+    inline juce::File builtBundle()
     {
-        plugin = loadBuiltPlugin (rate, block);
-        ASSERT_NE (plugin, nullptr) << "could not load " << builtBundle().getFullPathName();
+        return juce::File (juce::String (DORVA_VST3_BUNDLE));
     }
 
-    // The parameter a DAW sees at our index i (our 96 come first).
-    juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
+    inline std::unique_ptr<juce::PluginDescription> describeBuiltPlugin()
+    {
+        return describeBuilt<juce::VST3PluginFormat> (builtBundle());
+    }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
+    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double rate = 48000.0, int block = 512)
+    {
+        return loadBuilt<juce::VST3PluginFormat> (builtBundle(), rate, block);
+    }
+
+    class HostedPlugin : public ::testing::Test
+    {
+    protected:
+        static constexpr double rate = 48000.0;
+        static constexpr int block = 512;
+
+        void SetUp() override
+        {
+            plugin = loadBuiltPlugin (rate, block);
+            ASSERT_NE (plugin, nullptr) << "could not load " << builtBundle().getFullPathName();
+        }
+
+        // The parameter a DAW sees at our index i (our 96 come first).
+        juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+    };
+}

@@ -8,17 +8,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-inline constexpr auto recordSize = record::size;
-
-// Our record inside the host's state, or an empty block if it is not there.
-inline juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
+namespace dorva
 {
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto component = vst3::componentState (hostState);
+    inline constexpr auto recordSize = record::size;
 
-    if (component.getSize() < recordSize)
-        return {};
+    // Our record inside the host's state, or an empty block if it is not there.
+    inline juce::MemoryBlock recordOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        const auto component = vst3::componentState (hostState);
 
-    return { component.getData(), recordSize };
+        if (component.getSize() < recordSize)
+            return {};
+
+        return { component.getData(), recordSize };
+    }
 }

@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+using namespace dorva;
+
 // A DAW that misbehaves: a broken tempo, automation lanes writing values that are not numbers
 // or lie outside 0 to 1, every parameter moving every block, floods of MIDI, odd rates and
 // block sizes. Each case runs a fresh instance of the built module in a child process, so

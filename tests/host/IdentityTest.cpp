@@ -1,6 +1,8 @@
 #include "HostedPlugin.h"
 #include "Parameters.h"
 
+using namespace dorva;
+
 // What a DAW's plug-in scan and a freshly inserted instance show.
 
 TEST (Identity, ScanFindsOneInstrumentByKvarnlo)

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // Playing the hosted instrument with notes, as a DAW's audio thread does.
 
 TEST_F (HostedPlugin, PreparesAndPlaysBlocksWithNotes)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+using namespace dorva;
+
 // The saved state as a DAW keeps it: one hosted instance saves, another restores. JUCE's
 // VST3 host wraps what the module's component writes in its own container (an XML element
 // "VST3PluginState" whose "IComponent" child holds it in base 64), and JUCE's VST3 client

@@ -1,5 +1,7 @@
 #include "HostedBundle.h"
 
+using namespace dorva;
+
 // The editor of the hosted LV2 instrument: JUCE's LV2 host embeds the bundle's X11 UI, which
 // is the instrument's own editor, in a window on the (virtual) display.
 

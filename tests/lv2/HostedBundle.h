@@ -11,69 +11,72 @@
 #include <array>
 #include <memory>
 
-inline constexpr const char* pluginUri = DORVA_LV2_URI;
-
-inline juce::File builtLv2Bundle() { return juce::File (juce::String (DORVA_LV2_BUNDLE)); }
-inline juce::File builtVst3Bundle() { return juce::File (juce::String (DORVA_VST3_BUNDLE)); }
-
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (double rate, int block)
+namespace dorva
 {
-    return loadBuilt<juce::LV2PluginFormat> (builtLv2Bundle(), rate, block);
-}
+    inline constexpr const char* pluginUri = DORVA_LV2_URI;
 
-// The identifier JUCE's LV2 host gives a parameter: its URI, which JUCE's LV2 wrapper makes
-// from the plug-in's URI and our identifier, marked as a designation.
-inline juce::String hostedParameterId (int index)
-{
-    return juce::String ("des:") + pluginUri + ":" + juce::String (parameterId (index));
-}
+    inline juce::File builtLv2Bundle() { return juce::File (juce::String (DORVA_LV2_BUNDLE)); }
+    inline juce::File builtVst3Bundle() { return juce::File (juce::String (DORVA_VST3_BUNDLE)); }
 
-inline juce::HostedAudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, int index)
-{
-    for (auto* p : plugin.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-            if (hosted->getParameterID() == hostedParameterId (index))
-                return hosted;
-
-    return nullptr;
-}
-
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double rate, int block)
-{
-    return loadBuilt<juce::VST3PluginFormat> (builtVst3Bundle(), rate, block);
-}
-
-class HostedBundle : public ::testing::Test
-{
-protected:
-    static constexpr double rate = 48000.0;
-    static constexpr int block = 512;
-
-    void SetUp() override
+    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltLv2 (double rate, int block)
     {
-        plugin = loadBuiltLv2 (rate, block);
-        ASSERT_NE (plugin, nullptr) << "could not load " << builtLv2Bundle().getFullPathName();
+        return loadBuilt<juce::LV2PluginFormat> (builtLv2Bundle(), rate, block);
+    }
 
-        for (int i = 0; i < parameterCount; ++i)
+    // The identifier JUCE's LV2 host gives a parameter: its URI, which JUCE's LV2 wrapper makes
+    // from the plug-in's URI and our identifier, marked as a designation.
+    inline juce::String hostedParameterId (int index)
+    {
+        return juce::String ("des:") + pluginUri + ":" + juce::String (parameterId (index));
+    }
+
+    inline juce::HostedAudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, int index)
+    {
+        for (auto* p : plugin.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                if (hosted->getParameterID() == hostedParameterId (index))
+                    return hosted;
+
+        return nullptr;
+    }
+
+    inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double rate, int block)
+    {
+        return loadBuilt<juce::VST3PluginFormat> (builtVst3Bundle(), rate, block);
+    }
+
+    class HostedBundle : public ::testing::Test
+    {
+    protected:
+        static constexpr double rate = 48000.0;
+        static constexpr int block = 512;
+
+        void SetUp() override
         {
-            ours[static_cast<std::size_t> (i)] = findParameter (*plugin, i);
-            ASSERT_NE (ours[static_cast<std::size_t> (i)], nullptr) << hostedParameterId (i);
+            plugin = loadBuiltLv2 (rate, block);
+            ASSERT_NE (plugin, nullptr) << "could not load " << builtLv2Bundle().getFullPathName();
+
+            for (int i = 0; i < parameterCount; ++i)
+            {
+                ours[static_cast<std::size_t> (i)] = findParameter (*plugin, i);
+                ASSERT_NE (ours[static_cast<std::size_t> (i)], nullptr) << hostedParameterId (i);
+            }
         }
-    }
 
-    // The parameter an LV2 host sees for our index i. JUCE's LV2 host lists the plug-in's
-    // parameters in the order of their URIs ("r0", "r1", "r10", ...) after the bypass.
-    juce::HostedAudioProcessorParameter& parameter (int index) { return *ours[static_cast<std::size_t> (index)]; }
+        // The parameter an LV2 host sees for our index i. JUCE's LV2 host lists the plug-in's
+        // parameters in the order of their URIs ("r0", "r1", "r10", ...) after the bypass.
+        juce::HostedAudioProcessorParameter& parameter (int index) { return *ours[static_cast<std::size_t> (index)]; }
 
-    // One block of silence with no events: what the host has changed reaches the plug-in, and
-    // what the plug-in has changed comes back to the host.
-    void exchange()
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        plugin->processBlock (buffer, midi);
-    }
+        // One block of silence with no events: what the host has changed reaches the plug-in, and
+        // what the plug-in has changed comes back to the host.
+        void exchange()
+        {
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            plugin->processBlock (buffer, midi);
+        }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::array<juce::HostedAudioProcessorParameter*, parameterCount> ours {};
-};
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        std::array<juce::HostedAudioProcessorParameter*, parameterCount> ours {};
+    };
+}

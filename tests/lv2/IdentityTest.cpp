@@ -1,6 +1,8 @@
 #include "HostedBundle.h"
 #include "Parameters.h"
 
+using namespace dorva;
+
 // What an LV2 host's scan and a freshly inserted instance show: what a VST3 host shows.
 
 TEST (Identity, ScanFindsOneInstrumentByKvarnloAtItsUri)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // Playing the hosted LV2 instrument: the parameters travel as LV2 patch messages and the notes as
 // MIDI events in the atom sequence.
 

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // The same phrase through the hosted LV2 and the hosted VST3, each restored to the same program
 // through its host's saved state: the same processor behind two wrappers, so the same samples.
 

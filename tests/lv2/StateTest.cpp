@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // The saved state as an LV2 host keeps it (Lv2State.h): our record alone, inside the host's text.
 
 namespace

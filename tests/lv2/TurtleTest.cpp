@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+using namespace dorva;
+
 // The bundle's Turtle files as the LV2 tools read them: lv2_validate checks them against the LV2
 // specifications, lv2ls and lv2info find the plug-in the way LV2 hosts do (through lilv), and
 // sordi reads the parameter descriptions.

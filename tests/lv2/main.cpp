@@ -15,7 +15,7 @@ int main (int argc, char** argv)
 
     int status = 0;
     {
-        const DesktopAtoms desktop;
+        const dorva::DesktopAtoms desktop;
         juce::ScopedJuceInitialiser_GUI juce;
         ::testing::InitGoogleTest (&argc, argv);
         status = RUN_ALL_TESTS();

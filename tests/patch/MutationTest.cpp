@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace dorva;
+
 // MUTATE nudges a patch: every value stays in its range and near where it was, the loudness,
 // the tuning and the pitch modulation stay as they are, and cells are cut and connected now
 // and then at the rates the rule gives.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dorva;
+
 namespace
 {
     TEST (ProgramGroups, TileTheBankInOrder)

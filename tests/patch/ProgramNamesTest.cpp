@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace dorva;
+
 namespace
 {
     struct NameCase

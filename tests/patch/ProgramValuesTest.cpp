@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace dorva;
+
 namespace
 {
     std::string hexFloat (float value)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+using namespace dorva;
+
 // The audio callback must not allocate or lock. This test binary replaces the global
 // allocation functions and pthread_mutex_lock with counting versions; the counters only
 // count on a thread that has asked for it, while it processes blocks.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace dorva;
+
 // The audio callback as hosts drive it: sample-accurate events, controllers, tempo, the
 // scope ring and the odd block sizes hosts send.
 

@@ -3,6 +3,8 @@
 #include "ProgramBank.h"
 #include "ReactorFixture.h"
 
+using namespace dorva;
+
 // Program loading and the whole-patch and single-value edits, and what the host hears of them.
 
 namespace

@@ -1,6 +1,8 @@
 #include "ReactorProbe.h"
 #include "ReactorFixture.h"
 
+using namespace dorva;
+
 // What the processor answers a host that asks about it.
 
 TEST (HostQueries, DescribeAStereoInstrumentWithOneUnnamedProgram)

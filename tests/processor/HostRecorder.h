@@ -7,56 +7,59 @@
 
 #include <vector>
 
-struct HostNotification
+namespace dorva
 {
-    enum Kind { begin, value, end } kind;
-    int index;
-    int programAtThatMoment;
-
-    bool operator== (const HostNotification& other) const
+    struct HostNotification
     {
-        return kind == other.kind && index == other.index;
-    }
-};
+        enum Kind { begin, value, end } kind;
+        int index;
+        int programAtThatMoment;
 
-class HostRecorder : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit HostRecorder (Reactor& r) : reactor (r)
+        bool operator== (const HostNotification& other) const
+        {
+            return kind == other.kind && index == other.index;
+        }
+    };
+
+    class HostRecorder : private juce::AudioProcessorParameter::Listener
     {
-        for (int i = 0; i < parameterCount; ++i)
-            reactor.parameter (i).addListener (this);
-    }
+    public:
+        explicit HostRecorder (Reactor& r) : reactor (r)
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.parameter (i).addListener (this);
+        }
 
-    ~HostRecorder() override
-    {
-        for (int i = 0; i < parameterCount; ++i)
-            reactor.parameter (i).removeListener (this);
-    }
+        ~HostRecorder() override
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.parameter (i).removeListener (this);
+        }
 
-    HostRecorder (const HostRecorder&) = delete;
-    HostRecorder& operator= (const HostRecorder&) = delete;
+        HostRecorder (const HostRecorder&) = delete;
+        HostRecorder& operator= (const HostRecorder&) = delete;
 
-    std::vector<HostNotification> notifications;
+        std::vector<HostNotification> notifications;
 
-    // The notifications one gesture around one value change of parameter index gives.
-    static std::vector<HostNotification> oneGesture (int index)
-    {
-        return { { HostNotification::begin, index, 0 },
-                 { HostNotification::value, index, 0 },
-                 { HostNotification::end, index, 0 } };
-    }
+        // The notifications one gesture around one value change of parameter index gives.
+        static std::vector<HostNotification> oneGesture (int index)
+        {
+            return { { HostNotification::begin, index, 0 },
+                     { HostNotification::value, index, 0 },
+                     { HostNotification::end, index, 0 } };
+        }
 
-private:
-    void parameterValueChanged (int index, float) override
-    {
-        notifications.push_back ({ HostNotification::value, index, reactor.currentProgram.load() });
-    }
+    private:
+        void parameterValueChanged (int index, float) override
+        {
+            notifications.push_back ({ HostNotification::value, index, reactor.currentProgram.load() });
+        }
 
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        notifications.push_back ({ starting ? HostNotification::begin : HostNotification::end, index, reactor.currentProgram.load() });
-    }
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            notifications.push_back ({ starting ? HostNotification::begin : HostNotification::end, index, reactor.currentProgram.load() });
+        }
 
-    Reactor& reactor;
-};
+        Reactor& reactor;
+    };
+}

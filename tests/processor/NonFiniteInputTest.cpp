@@ -11,6 +11,8 @@
 #include <functional>
 #include <limits>
 
+using namespace dorva;
+
 // What a misbehaving host, editor or file sends that is not a finite number: the tempo stays,
 // a parameter keeps the value it had or lands on an end of its range (and the host, the
 // editor and the saved state see that same value), and an engine that went wrong anyway is

@@ -2,6 +2,8 @@
 #include "CaseName.h"
 #include "ReactorFixture.h"
 
+using namespace dorva;
+
 // Last-note priority: which note the voice plays after a sequence of presses and releases.
 
 namespace

@@ -1,6 +1,8 @@
 #include "Parameters.h"
 #include "ReactorFixture.h"
 
+using namespace dorva;
+
 // What a host sees of the 96 parameters.
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace dorva;
+
 // Random patches, every value over its whole range with the ends included, played with
 // random notes, bends and mod wheel at the common host rates: the output stays finite and
 // within the ceiling.

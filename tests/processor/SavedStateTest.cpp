@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace dorva;
+
 // The record hosts keep in their projects: its exact bytes, the round trip, the older
 // version and the records that must be ignored.
 

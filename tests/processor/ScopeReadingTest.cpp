@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace dorva;
+
 // The copy of the scope ring the editor draws from: oldest sample first, whatever the counter.
 
 namespace

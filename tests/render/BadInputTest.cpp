@@ -2,6 +2,8 @@
 #include "RecordBlock.h"
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // Input the tool refuses: each gets its message on standard error and its exit status, and
 // leaves no output file and no temporary file behind.
 

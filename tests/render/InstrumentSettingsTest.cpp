@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace dorva;
+
 // What the instrument plays with: the saved state, then the program, then each --set, all
 // in force from the first sample.
 

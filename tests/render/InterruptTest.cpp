@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+using namespace dorva;
+
 // A render stopped halfway leaves neither the target nor its temporary file.
 
 namespace

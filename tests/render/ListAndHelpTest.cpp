@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+using namespace dorva;
+
 // The two commands that render nothing: the program list and the usage text.
 
 namespace

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // A long render shows its progress when standard error is a terminal, and only then.
 
 namespace

@@ -13,42 +13,45 @@
 #include <string>
 #include <vector>
 
-class RenderFixture : public ::testing::Test
+namespace dorva
 {
-protected:
-    static constexpr double defaultRate = 48000.0;
-    static constexpr float outputCeiling = 0.92f;
-
-    // The phrase: note 60 from beat 0 to beat 1 at 120 beats per minute, so it ends at 0.5 s.
-    static constexpr double phraseEndSeconds = 0.5;
-
-    void SetUp() override
+    class RenderFixture : public ::testing::Test
     {
-        ASSERT_TRUE (writeMidiFile (scratch.file ("phrase.mid"), 1,
-                                    { { { 0, tempoOf (120.0) } },
-                                      { { 0, noteOnOf (60) }, { ticksPerQuarter, noteOffOf (60) } } }));
-    }
+    protected:
+        static constexpr double defaultRate = 48000.0;
+        static constexpr float outputCeiling = 0.92f;
 
-    std::string phrase() const { return scratch.path ("phrase.mid"); }
+        // The phrase: note 60 from beat 0 to beat 1 at 120 beats per minute, so it ends at 0.5 s.
+        static constexpr double phraseEndSeconds = 0.5;
 
-    // Renders with the given options into the named file and expects success.
-    WavContents renderTo (const std::string& name, std::vector<std::string> arguments)
-    {
-        arguments.push_back (scratch.path (name));
-        const ToolResult result = runTool (arguments);
-        EXPECT_EQ (result.exitCode, 0) << result.err;
-        EXPECT_EQ (result.err, "");
-        return readWav (scratch.file (name));
-    }
+        void SetUp() override
+        {
+            ASSERT_TRUE (writeMidiFile (scratch.file ("phrase.mid"), 1,
+                                        { { { 0, tempoOf (120.0) } },
+                                          { { 0, noteOnOf (60) }, { ticksPerQuarter, noteOffOf (60) } } }));
+        }
 
-    // The phrase, with a tail of tailSeconds, and the given options besides.
-    WavContents renderPhrase (const std::string& name, std::vector<std::string> options, double tailSeconds = 0.25)
-    {
-        options.insert (options.end(), { "--tail", juce::String (tailSeconds).toStdString(), phrase() });
-        return renderTo (name, options);
-    }
+        std::string phrase() const { return scratch.path ("phrase.mid"); }
 
-    static std::int64_t samplesOf (double seconds, double rate) { return std::llround (seconds * rate); }
+        // Renders with the given options into the named file and expects success.
+        WavContents renderTo (const std::string& name, std::vector<std::string> arguments)
+        {
+            arguments.push_back (scratch.path (name));
+            const ToolResult result = runTool (arguments);
+            EXPECT_EQ (result.exitCode, 0) << result.err;
+            EXPECT_EQ (result.err, "");
+            return readWav (scratch.file (name));
+        }
 
-    ScratchFolder scratch;
-};
+        // The phrase, with a tail of tailSeconds, and the given options besides.
+        WavContents renderPhrase (const std::string& name, std::vector<std::string> options, double tailSeconds = 0.25)
+        {
+            options.insert (options.end(), { "--tail", juce::String (tailSeconds).toStdString(), phrase() });
+            return renderTo (name, options);
+        }
+
+        static std::int64_t samplesOf (double seconds, double rate) { return std::llround (seconds * rate); }
+
+        ScratchFolder scratch;
+    };
+}

@@ -1,6 +1,8 @@
 #include "CaseName.h"
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // The file a render writes: its length, rate and depth, its samples, and its sameness from
 // run to run and from one block size to another.
 

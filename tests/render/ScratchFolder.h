@@ -6,35 +6,38 @@
 
 #include <string>
 
-class ScratchFolder
+namespace dorva
 {
-public:
-    ScratchFolder()
-        // A unique name: the tests run in parallel processes.
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("render-test-" + juce::Uuid().toString()))
+    class ScratchFolder
     {
-        folder.createDirectory();
-    }
+    public:
+        ScratchFolder()
+            // A unique name: the tests run in parallel processes.
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("render-test-" + juce::Uuid().toString()))
+        {
+            folder.createDirectory();
+        }
 
-    ~ScratchFolder() { folder.deleteRecursively(); }
+        ~ScratchFolder() { folder.deleteRecursively(); }
 
-    juce::File file (const std::string& name) const { return folder.getChildFile (name); }
-    std::string path (const std::string& name) const { return file (name).getFullPathName().toStdString(); }
+        juce::File file (const std::string& name) const { return folder.getChildFile (name); }
+        std::string path (const std::string& name) const { return file (name).getFullPathName().toStdString(); }
 
-    // The names of everything in the folder, hidden files included, sorted.
-    juce::StringArray names() const
-    {
-        juce::StringArray result;
+        // The names of everything in the folder, hidden files included, sorted.
+        juce::StringArray names() const
+        {
+            juce::StringArray result;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            result.add (entry.getFile().getFileName());
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+                result.add (entry.getFile().getFileName());
 
-        result.sort (false);
-        return result;
-    }
+            result.sort (false);
+            return result;
+        }
 
-    const juce::File folder;
+        const juce::File folder;
 
-    JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
-};
+        JUCE_DECLARE_NON_COPYABLE (ScratchFolder)
+    };
+}

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+using namespace dorva;
+
 // --snapshot: the editor's face in a PNG file, painted without a window, at the width and in
 // the language asked for, with the instrument set up as for a render.
 

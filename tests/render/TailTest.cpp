@@ -1,6 +1,8 @@
 #include "CaseName.h"
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // The tail after the last event when no --tail is given: it ends once both channels have
 // stayed below -90 dBFS for half a second, or after the instrument's 140 s.
 

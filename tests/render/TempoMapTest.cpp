@@ -1,6 +1,8 @@
 #include "CaseName.h"
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // MIDI file timing: the tempo map (in any track) moves the events to their times in seconds,
 // a file without tempo plays at 120 beats per minute, and an SMPTE time base counts frames.
 

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+using namespace dorva;
+
 // The tempo the instrument is told: the play head reports the tempo in force at the start of
 // each block. Program 5 runs LFO B, which follows the tempo, into the feedback, so a
 // different tempo changes the sound while the same tempo leaves it bit for bit alike.

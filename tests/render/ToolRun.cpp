@@ -11,117 +11,120 @@
 
 extern char** environ;
 
-namespace
+namespace dorva
 {
-    constexpr int failedToStart = 127;
-    constexpr mode_t fileMode = 0644;
-
-    std::vector<char*> argumentVector (const std::string& tool, const std::vector<std::string>& arguments)
+    namespace
     {
-        std::vector<char*> argv;
-        argv.push_back (const_cast<char*> (tool.c_str()));
+        constexpr int failedToStart = 127;
+        constexpr mode_t fileMode = 0644;
 
-        for (const auto& a : arguments)
-            argv.push_back (const_cast<char*> (a.c_str()));
+        std::vector<char*> argumentVector (const std::string& tool, const std::vector<std::string>& arguments)
+        {
+            std::vector<char*> argv;
+            argv.push_back (const_cast<char*> (tool.c_str()));
 
-        argv.push_back (nullptr);
-        return argv;
+            for (const auto& a : arguments)
+                argv.push_back (const_cast<char*> (a.c_str()));
+
+            argv.push_back (nullptr);
+            return argv;
+        }
+
+        int exitStatusOf (pid_t child)
+        {
+            int status = 0;
+
+            while (waitpid (child, &status, 0) < 0)
+                if (errno != EINTR)
+                    return -1;
+
+            return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        }
+
+        const std::string tool = DORVA_RENDER_TOOL;
     }
 
-    int exitStatusOf (pid_t child)
+    ToolResult runTool (const std::vector<std::string>& arguments)
+    {
+        const juce::TemporaryFile outFile (".out"), errFile (".err");
+        const std::string outPath = outFile.getFile().getFullPathName().toStdString();
+        const std::string errPath = errFile.getFile().getFullPathName().toStdString();
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
+        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
+
+        auto argv = argumentVector (tool, arguments);
+        pid_t child = 0;
+        const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+
+        ToolResult result;
+        result.exitCode = spawned == 0 ? exitStatusOf (child) : failedToStart;
+        result.out = outFile.getFile().loadFileAsString().toStdString();
+        result.err = errFile.getFile().loadFileAsString().toStdString();
+        return result;
+    }
+
+    pid_t startTool (const std::vector<std::string>& arguments)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+
+        for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+            posix_spawn_file_actions_addopen (&actions, stream, "/dev/null", O_RDWR, 0);
+
+        auto argv = argumentVector (tool, arguments);
+        pid_t child = 0;
+        const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        return spawned == 0 ? child : -1;
+    }
+
+    bool endedBySignal (pid_t child, int signal)
     {
         int status = 0;
 
         while (waitpid (child, &status, 0) < 0)
             if (errno != EINTR)
-                return -1;
+                return false;
 
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        return WIFSIGNALED (status) && WTERMSIG (status) == signal;
     }
 
-    const std::string tool = DORVA_RENDER_TOOL;
-}
-
-ToolResult runTool (const std::vector<std::string>& arguments)
-{
-    const juce::TemporaryFile outFile (".out"), errFile (".err");
-    const std::string outPath = outFile.getFile().getFullPathName().toStdString();
-    const std::string errPath = errFile.getFile().getFullPathName().toStdString();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
-
-    auto argv = argumentVector (tool, arguments);
-    pid_t child = 0;
-    const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-
-    ToolResult result;
-    result.exitCode = spawned == 0 ? exitStatusOf (child) : failedToStart;
-    result.out = outFile.getFile().loadFileAsString().toStdString();
-    result.err = errFile.getFile().loadFileAsString().toStdString();
-    return result;
-}
-
-pid_t startTool (const std::vector<std::string>& arguments)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-
-    for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
-        posix_spawn_file_actions_addopen (&actions, stream, "/dev/null", O_RDWR, 0);
-
-    auto argv = argumentVector (tool, arguments);
-    pid_t child = 0;
-    const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    return spawned == 0 ? child : -1;
-}
-
-bool endedBySignal (pid_t child, int signal)
-{
-    int status = 0;
-
-    while (waitpid (child, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-
-    return WIFSIGNALED (status) && WTERMSIG (status) == signal;
-}
-
-ToolResult runToolOnTerminal (const std::vector<std::string>& arguments)
-{
-    auto argv = argumentVector (tool, arguments);
-    int terminal = -1;
-    const pid_t child = forkpty (&terminal, nullptr, nullptr, nullptr);
-
-    if (child < 0)
-        return {};
-
-    if (child == 0)
+    ToolResult runToolOnTerminal (const std::vector<std::string>& arguments)
     {
-        execv (tool.c_str(), argv.data());
-        _exit (failedToStart);
+        auto argv = argumentVector (tool, arguments);
+        int terminal = -1;
+        const pid_t child = forkpty (&terminal, nullptr, nullptr, nullptr);
+
+        if (child < 0)
+            return {};
+
+        if (child == 0)
+        {
+            execv (tool.c_str(), argv.data());
+            _exit (failedToStart);
+        }
+
+        ToolResult result;
+        char chunk[256];
+
+        // Reading ends with an error (EIO) once the child has closed the terminal.
+        for (;;)
+        {
+            const ssize_t n = read (terminal, chunk, sizeof chunk);
+
+            if (n > 0)
+                result.err.append (chunk, static_cast<std::size_t> (n));
+            else if (! (n < 0 && errno == EINTR))
+                break;
+        }
+
+        close (terminal);
+        result.exitCode = exitStatusOf (child);
+        return result;
     }
-
-    ToolResult result;
-    char chunk[256];
-
-    // Reading ends with an error (EIO) once the child has closed the terminal.
-    for (;;)
-    {
-        const ssize_t n = read (terminal, chunk, sizeof chunk);
-
-        if (n > 0)
-            result.err.append (chunk, static_cast<std::size_t> (n));
-        else if (! (n < 0 && errno == EINTR))
-            break;
-    }
-
-    close (terminal);
-    result.exitCode = exitStatusOf (child);
-    return result;
 }

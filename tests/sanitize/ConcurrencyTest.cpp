@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace dorva;
+
 // The three kinds of caller a host brings, at once: blocks processed on one thread, the
 // state saved and restored on another, parameters written on a third. Run under
 // ThreadSanitizer, which reports any access to our data that is not ordered by an atomic.

@@ -14,69 +14,72 @@
 #include <cmath>
 #include <cstdint>
 
-namespace expected
+namespace dorva
 {
-    inline juce::MemoryBlock stateOf (Reactor& reactor)
+    namespace expected
     {
-        juce::MemoryBlock state;
-        reactor.getStateInformation (state);
-        return state;
-    }
-
-    // The fields of a saved state, or of a record a host hands over; nothing for another size.
-    inline std::optional<SavedState::Fields> fieldsOf (const void* data, int size)
-    {
-        if (size < 0)
-            return std::nullopt;
-
-        return SavedState::read (data, static_cast<std::size_t> (size));
-    }
-
-    inline std::optional<SavedState::Fields> fieldsOf (const juce::MemoryBlock& state)
-    {
-        return fieldsOf (state.getData(), static_cast<int> (state.getSize()));
-    }
-
-    // The state after `reactor` restored the given bytes, from the state it saved before.
-    // Parameter values go through the parameter's own range, as any host write does.
-    inline juce::MemoryBlock stateAfter (const juce::MemoryBlock& before, const void* data, int size, const Reactor& reactor)
-    {
-        auto after = fieldsOf (before);
-
-        if (! after.has_value() || before.getSize() != static_cast<std::size_t> (SavedState::currentSize))
-            return {}; // no state to start from: nothing can match
-
-        const auto given = fieldsOf (data, size);
-
-        if (! given.has_value())
-            return before;
-
-        const bool current = size == SavedState::currentSize && given->version == SavedState::currentVersion;
-        const bool older = size == SavedState::olderSize && given->version == SavedState::olderVersion;
-
-        if (! current && ! older)
-            return before;
-
-        const int lastProgram = current ? ProgramBank::programCount - 1 : SavedState::lastOlderProgram;
-        after->program = std::clamp (given->program, 0, lastProgram);
-
-        for (int i = 0; i < parameterCount; ++i)
+        inline juce::MemoryBlock stateOf (Reactor& reactor)
         {
-            const float value = given->values[i];
+            juce::MemoryBlock state;
+            reactor.getStateInformation (state);
+            return state;
+        }
 
-            if (std::isfinite (value))
+        // The fields of a saved state, or of a record a host hands over; nothing for another size.
+        inline std::optional<SavedState::Fields> fieldsOf (const void* data, int size)
+        {
+            if (size < 0)
+                return std::nullopt;
+
+            return SavedState::read (data, static_cast<std::size_t> (size));
+        }
+
+        inline std::optional<SavedState::Fields> fieldsOf (const juce::MemoryBlock& state)
+        {
+            return fieldsOf (state.getData(), static_cast<int> (state.getSize()));
+        }
+
+        // The state after `reactor` restored the given bytes, from the state it saved before.
+        // Parameter values go through the parameter's own range, as any host write does.
+        inline juce::MemoryBlock stateAfter (const juce::MemoryBlock& before, const void* data, int size, const Reactor& reactor)
+        {
+            auto after = fieldsOf (before);
+
+            if (! after.has_value() || before.getSize() != static_cast<std::size_t> (SavedState::currentSize))
+                return {}; // no state to start from: nothing can match
+
+            const auto given = fieldsOf (data, size);
+
+            if (! given.has_value())
+                return before;
+
+            const bool current = size == SavedState::currentSize && given->version == SavedState::currentVersion;
+            const bool older = size == SavedState::olderSize && given->version == SavedState::olderVersion;
+
+            if (! current && ! older)
+                return before;
+
+            const int lastProgram = current ? ProgramBank::programCount - 1 : SavedState::lastOlderProgram;
+            after->program = std::clamp (given->program, 0, lastProgram);
+
+            for (int i = 0; i < parameterCount; ++i)
             {
-                const auto& parameter = reactor.parameter (i);
-                after->values[i] = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+                const float value = given->values[i];
+
+                if (std::isfinite (value))
+                {
+                    const auto& parameter = reactor.parameter (i);
+                    after->values[i] = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+                }
             }
-        }
 
-        if (current)
-        {
-            after->english = given->english != 0 ? 1 : 0;
-            after->editorWidth = std::clamp (given->editorWidth, Reactor::minimumEditorWidth, Reactor::maximumEditorWidth);
-        }
+            if (current)
+            {
+                after->english = given->english != 0 ? 1 : 0;
+                after->editorWidth = std::clamp (given->editorWidth, Reactor::minimumEditorWidth, Reactor::maximumEditorWidth);
+            }
 
-        return recordBlock (*after);
+            return recordBlock (*after);
+        }
     }
 }

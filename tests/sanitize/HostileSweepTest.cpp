@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 
+using namespace dorva;
+
 // Random patches with values that are not numbers, infinite or absurd, absurd tempos and the
 // wheels at their ends, at rates from 8 kHz to 384 kHz in blocks of 1 to 8192 samples: once
 // straight into the engine, once through the Reactor as a host would send them. Run under

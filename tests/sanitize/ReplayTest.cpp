@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace dorva;
+
 // Records of every kind, random and mutated, replayed into one instance after another. Run
 // under AddressSanitizer and UndefinedBehaviorSanitizer: nothing may read out of bounds or
 // overflow, a record that is not valid must leave the saved state byte for byte as it was,

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace dorva;
+
 // libFuzzer's entry: every input is a record a host may hand to the instrument, read by the
 // state decoder alone. Besides the sanitizers' own checks: a record restores something exactly
 // when its size and version agree; what it restores lies within every field's range, each

@@ -6,4 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-juce::MidiMessageSequence demoPhrase();
+namespace dorva
+{
+    juce::MidiMessageSequence demoPhrase();
+}

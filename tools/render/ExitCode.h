@@ -1,17 +1,20 @@
 #pragma once
 
-// The tool's exit statuses; the usage text lists them.
-
-enum class ExitCode : int
+namespace dorva
 {
-    ok = 0,
-    failure = 1,        // anything unforeseen
-    usage = 2,          // an unknown option, a missing argument, a bad number or value
-    unreadableInput = 3, // the MIDI file or the saved state cannot be read or is malformed
-    unwritableOutput = 4 // the WAV file cannot be written
-};
+    // The tool's exit statuses; the usage text lists them.
 
-inline int exitStatus (ExitCode code) noexcept
-{
-    return static_cast<int> (code);
+    enum class ExitCode : int
+    {
+        ok = 0,
+        failure = 1,        // anything unforeseen
+        usage = 2,          // an unknown option, a missing argument, a bad number or value
+        unreadableInput = 3, // the MIDI file or the saved state cannot be read or is malformed
+        unwritableOutput = 4 // the WAV file cannot be written
+    };
+
+    inline int exitStatus (ExitCode code) noexcept
+    {
+        return static_cast<int> (code);
+    }
 }

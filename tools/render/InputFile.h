@@ -7,13 +7,16 @@
 #include <optional>
 #include <string>
 
-inline std::optional<std::string> whyNotAFile (const juce::File& file)
+namespace dorva
 {
-    if (file.isDirectory())
-        return "it is a folder";
+    inline std::optional<std::string> whyNotAFile (const juce::File& file)
+    {
+        if (file.isDirectory())
+            return "it is a folder";
 
-    if (! file.existsAsFile())
-        return "no such file";
+        if (! file.existsAsFile())
+            return "no such file";
 
-    return std::nullopt;
+        return std::nullopt;
+    }
 }

@@ -8,4 +8,7 @@
 
 #include <optional>
 
-void setUpInstrument (Reactor& reactor, const RenderOptions& options, const std::optional<juce::MemoryBlock>& state);
+namespace dorva
+{
+    void setUpInstrument (Reactor& reactor, const RenderOptions& options, const std::optional<juce::MemoryBlock>& state);
+}

@@ -7,14 +7,17 @@
 
 #include <csignal>
 
-class InterruptCleanup
+namespace dorva
 {
-public:
-    explicit InterruptCleanup (const juce::File& file);
-    ~InterruptCleanup();
+    class InterruptCleanup
+    {
+    public:
+        explicit InterruptCleanup (const juce::File& file);
+        ~InterruptCleanup();
 
-private:
-    struct sigaction previousInterrupt {}, previousHangUp {}, previousTermination {};
+    private:
+        struct sigaction previousInterrupt {}, previousHangUp {}, previousTermination {};
 
-    JUCE_DECLARE_NON_COPYABLE (InterruptCleanup)
-};
+        JUCE_DECLARE_NON_COPYABLE (InterruptCleanup)
+    };
+}

@@ -10,12 +10,15 @@
 #include <optional>
 #include <string>
 
-struct MidiFileReading
+namespace dorva
 {
-    std::optional<Performance> performance;
-    std::string error; // set when there is no performance
+    struct MidiFileReading
+    {
+        std::optional<Performance> performance;
+        std::string error; // set when there is no performance
 
-    bool isValid() const noexcept { return performance.has_value(); }
-};
+        bool isValid() const noexcept { return performance.has_value(); }
+    };
 
-MidiFileReading readMidiFile (const juce::File& file);
+    MidiFileReading readMidiFile (const juce::File& file);
+}

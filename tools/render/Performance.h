@@ -10,22 +10,25 @@
 #include <cstdint>
 #include <vector>
 
-struct TimedEvent
+namespace dorva
 {
-    double seconds = 0.0;
-    juce::MidiMessage message;
-};
+    struct TimedEvent
+    {
+        double seconds = 0.0;
+        juce::MidiMessage message;
+    };
 
-struct Performance
-{
-    std::vector<TimedEvent> events; // in time order; meta events are not sent
-    TempoMap tempo;
-    double endSeconds = 0.0; // the last event of the sequence, meta events included
-};
+    struct Performance
+    {
+        std::vector<TimedEvent> events; // in time order; meta events are not sent
+        TempoMap tempo;
+        double endSeconds = 0.0; // the last event of the sequence, meta events included
+    };
 
-// Builds a performance from a sequence whose time stamps are in seconds.
-Performance performanceFromSequence (const juce::MidiMessageSequence& sequence);
+    // Builds a performance from a sequence whose time stamps are in seconds.
+    Performance performanceFromSequence (const juce::MidiMessageSequence& sequence);
 
-// The sample at which something timed in seconds happens, the same rounding for events,
-// tempo changes and the end.
-std::int64_t sampleAt (double seconds, double sampleRate) noexcept;
+    // The sample at which something timed in seconds happens, the same rounding for events,
+    // tempo changes and the end.
+    std::int64_t sampleAt (double seconds, double sampleRate) noexcept;
+}

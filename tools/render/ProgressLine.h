@@ -6,24 +6,27 @@
 #include <cstdint>
 #include <optional>
 
-class ProgressLine
+namespace dorva
 {
-public:
-    ProgressLine (double sampleRate, bool onTerminal);
-    ~ProgressLine();
+    class ProgressLine
+    {
+    public:
+        ProgressLine (double sampleRate, bool onTerminal);
+        ~ProgressLine();
 
-    void show (std::int64_t rendered, std::optional<std::int64_t> total);
+        void show (std::int64_t rendered, std::optional<std::int64_t> total);
 
-    // Removes the line, if one was drawn.
-    void clear();
+        // Removes the line, if one was drawn.
+        void clear();
 
-    // True when standard error is a terminal.
-    static bool standardErrorIsTerminal();
+        // True when standard error is a terminal.
+        static bool standardErrorIsTerminal();
 
-private:
-    double rate;
-    bool enabled;
-    bool drawn = false;
-    double started;
-    double lastDrawn = 0.0;
-};
+    private:
+        double rate;
+        bool enabled;
+        bool drawn = false;
+        double started;
+        double lastDrawn = 0.0;
+    };
+}

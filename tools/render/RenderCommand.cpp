@@ -10,75 +10,78 @@
 
 #include <cstdio>
 
-namespace
+namespace dorva
 {
-    ExitCode report (ExitCode code, const std::string& message)
+    namespace
     {
-        std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
-        return code;
+        ExitCode report (ExitCode code, const std::string& message)
+        {
+            std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
+            return code;
+        }
+
+        juce::File fileAt (const std::string& path)
+        {
+            return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
+        }
     }
 
-    juce::File fileAt (const std::string& path)
+    ExitCode runRender (const RenderOptions& options)
     {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
+        std::optional<Performance> performance;
+
+        if (options.demo)
+        {
+            performance = performanceFromSequence (demoPhrase());
+        }
+        else
+        {
+            auto reading = readMidiFile (fileAt (options.inputPath));
+
+            if (! reading.isValid())
+                return report (ExitCode::unreadableInput, reading.error);
+
+            performance = std::move (reading.performance);
+        }
+
+        std::optional<juce::MemoryBlock> state;
+
+        if (! options.statePath.empty())
+        {
+            auto stateFile = readSavedStateFile (fileAt (options.statePath));
+
+            if (! stateFile.isValid())
+                return report (ExitCode::unreadableInput, stateFile.error);
+
+            state = std::move (stateFile.record);
+        }
+
+        std::string error;
+        const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
+
+        if (output == nullptr)
+            return report (ExitCode::unwritableOutput, error);
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        Reactor reactor;
+        setUpInstrument (reactor, options, state);
+
+        ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
+        const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds };
+
+        const auto outcome = renderPerformance (
+            reactor, *performance, settings,
+            [&output] (const juce::AudioBuffer<float>& block, int numSamples) { return output->write (block, numSamples); },
+            [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
+
+        progress.clear();
+
+        if (outcome != RenderOutcome::complete)
+            return report (ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)");
+
+        if (! output->commit (error))
+            return report (ExitCode::unwritableOutput, error);
+
+        return ExitCode::ok;
     }
-}
-
-ExitCode runRender (const RenderOptions& options)
-{
-    std::optional<Performance> performance;
-
-    if (options.demo)
-    {
-        performance = performanceFromSequence (demoPhrase());
-    }
-    else
-    {
-        auto reading = readMidiFile (fileAt (options.inputPath));
-
-        if (! reading.isValid())
-            return report (ExitCode::unreadableInput, reading.error);
-
-        performance = std::move (reading.performance);
-    }
-
-    std::optional<juce::MemoryBlock> state;
-
-    if (! options.statePath.empty())
-    {
-        auto stateFile = readSavedStateFile (fileAt (options.statePath));
-
-        if (! stateFile.isValid())
-            return report (ExitCode::unreadableInput, stateFile.error);
-
-        state = std::move (stateFile.record);
-    }
-
-    std::string error;
-    const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
-
-    if (output == nullptr)
-        return report (ExitCode::unwritableOutput, error);
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    Reactor reactor;
-    setUpInstrument (reactor, options, state);
-
-    ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
-    const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds };
-
-    const auto outcome = renderPerformance (
-        reactor, *performance, settings,
-        [&output] (const juce::AudioBuffer<float>& block, int numSamples) { return output->write (block, numSamples); },
-        [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
-
-    progress.clear();
-
-    if (outcome != RenderOutcome::complete)
-        return report (ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)");
-
-    if (! output->commit (error))
-        return report (ExitCode::unwritableOutput, error);
-
-    return ExitCode::ok;
 }

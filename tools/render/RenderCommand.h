@@ -7,4 +7,7 @@
 #include "CommandLine.h"
 #include "ExitCode.h"
 
-ExitCode runRender (const RenderOptions& options);
+namespace dorva
+{
+    ExitCode runRender (const RenderOptions& options);
+}

@@ -5,14 +5,17 @@
 
 #include "Reactor.h"
 
-namespace RenderLimits
+namespace dorva
 {
-    inline constexpr int lowestRate = 8000;
-    inline constexpr int highestRate = 384000;
-    inline constexpr int largestBlock = 65536;
-    inline constexpr double longestTail = Reactor::tailSeconds;
+    namespace RenderLimits
+    {
+        inline constexpr int lowestRate = 8000;
+        inline constexpr int highestRate = 384000;
+        inline constexpr int largestBlock = 65536;
+        inline constexpr double longestTail = Reactor::tailSeconds;
 
-    // The automatic tail ends once both channels have stayed below this level this long.
-    inline constexpr double silenceDecibels = -90.0;
-    inline constexpr double silenceSeconds = 0.5;
+        // The automatic tail ends once both channels have stayed below this level this long.
+        inline constexpr double silenceDecibels = -90.0;
+        inline constexpr double silenceSeconds = 0.5;
+    }
 }

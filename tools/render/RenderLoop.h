@@ -12,26 +12,29 @@
 #include <functional>
 #include <optional>
 
-struct RenderSettings
+namespace dorva
 {
-    double sampleRate = 0.0;
-    int blockSize = 0;
-    std::optional<double> tailSeconds; // empty: until silent, at most the instrument's tail
-};
+    struct RenderSettings
+    {
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        std::optional<double> tailSeconds; // empty: until silent, at most the instrument's tail
+    };
 
-// Takes the first numSamples samples of each rendered block; returns false to stop.
-using BlockSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
+    // Takes the first numSamples samples of each rendered block; returns false to stop.
+    using BlockSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
 
-// Told after each block how many samples are done, and how many there will be when known.
-using ProgressReport = std::function<void (std::int64_t rendered, std::optional<std::int64_t> total)>;
+    // Told after each block how many samples are done, and how many there will be when known.
+    using ProgressReport = std::function<void (std::int64_t rendered, std::optional<std::int64_t> total)>;
 
-enum class RenderOutcome
-{
-    complete,
-    stoppedBySink
-};
+    enum class RenderOutcome
+    {
+        complete,
+        stoppedBySink
+    };
 
-// The instrument's parameters must hold their values already: prepareToPlay, called here,
-// takes them without smoothing.
-RenderOutcome renderPerformance (Reactor& reactor, const Performance& performance, const RenderSettings& settings,
-                                 const BlockSink& sink, const ProgressReport& progress);
+    // The instrument's parameters must hold their values already: prepareToPlay, called here,
+    // takes them without smoothing.
+    RenderOutcome renderPerformance (Reactor& reactor, const Performance& performance, const RenderSettings& settings,
+                                     const BlockSink& sink, const ProgressReport& progress);
+}

@@ -10,26 +10,29 @@
 #include <cstdint>
 #include <vector>
 
-class RenderPlayHead : public juce::AudioPlayHead
+namespace dorva
 {
-public:
-    RenderPlayHead (const TempoMap& tempo, double sampleRate);
-
-    // Moves to the start of the next block; positions only ever increase.
-    void moveTo (std::int64_t sample) noexcept;
-
-    juce::Optional<PositionInfo> getPosition() const override;
-
-private:
-    struct Segment
+    class RenderPlayHead : public juce::AudioPlayHead
     {
-        std::int64_t start = 0; // the first sample at this tempo
-        double bpm = TempoMap::defaultBpm;
-        double beatsAtStart = 0.0;
-    };
+    public:
+        RenderPlayHead (const TempoMap& tempo, double sampleRate);
 
-    std::vector<Segment> segments;
-    std::size_t current = 0;
-    std::int64_t position = 0;
-    double rate;
-};
+        // Moves to the start of the next block; positions only ever increase.
+        void moveTo (std::int64_t sample) noexcept;
+
+        juce::Optional<PositionInfo> getPosition() const override;
+
+    private:
+        struct Segment
+        {
+            std::int64_t start = 0; // the first sample at this tempo
+            double bpm = TempoMap::defaultBpm;
+            double beatsAtStart = 0.0;
+        };
+
+        std::vector<Segment> segments;
+        std::size_t current = 0;
+        std::int64_t position = 0;
+        double rate;
+    };
+}

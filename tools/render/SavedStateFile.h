@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 
-struct SavedStateFile
+namespace dorva
 {
-    std::optional<juce::MemoryBlock> record;
-    std::string error; // set when there is no record
+    struct SavedStateFile
+    {
+        std::optional<juce::MemoryBlock> record;
+        std::string error; // set when there is no record
 
-    bool isValid() const noexcept { return record.has_value(); }
-};
+        bool isValid() const noexcept { return record.has_value(); }
+    };
 
-SavedStateFile readSavedStateFile (const juce::File& file);
+    SavedStateFile readSavedStateFile (const juce::File& file);
+}

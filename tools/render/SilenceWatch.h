@@ -5,16 +5,19 @@
 
 #include <cstdint>
 
-class SilenceWatch
+namespace dorva
 {
-public:
-    SilenceWatch (float level, std::int64_t samplesNeeded) noexcept;
+    class SilenceWatch
+    {
+    public:
+        SilenceWatch (float level, std::int64_t samplesNeeded) noexcept;
 
-    // Takes one stereo sample; true once the last samplesNeeded samples were all silent.
-    bool take (float left, float right) noexcept;
+        // Takes one stereo sample; true once the last samplesNeeded samples were all silent.
+        bool take (float left, float right) noexcept;
 
-private:
-    float threshold;
-    std::int64_t needed;
-    std::int64_t quietRun = 0;
-};
+    private:
+        float threshold;
+        std::int64_t needed;
+        std::int64_t quietRun = 0;
+    };
+}

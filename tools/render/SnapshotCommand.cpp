@@ -9,113 +9,116 @@
 
 #include <cstdio>
 
-namespace
+namespace dorva
 {
-    ExitCode report (ExitCode code, const std::string& message)
+    namespace
     {
-        std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
-        return code;
-    }
-
-    juce::File fileAt (const std::string& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
-    }
-
-    // The whole editor window, as a host would show it, in pixels of the window's size.
-    juce::Image paintEditor (Reactor& reactor)
-    {
-        dorva::Window window (reactor);
-        juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        window.paintEntireComponent (g, false);
-        return image;
-    }
-
-    bool writePng (const juce::Image& image, const juce::File& target, std::string& error)
-    {
-        const std::string name = target.getFullPathName().toStdString();
-
-        if (target.isDirectory())
+        ExitCode report (ExitCode code, const std::string& message)
         {
-            error = "cannot write '" + name + "': it is a folder";
-            return false;
+            std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
+            return code;
         }
 
-        juce::TemporaryFile temporary (target);
-        const InterruptCleanup cleanup (temporary.getFile());
-
+        juce::File fileAt (const std::string& path)
         {
-            juce::FileOutputStream stream (temporary.getFile());
+            return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
+        }
 
-            if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        // The whole editor window, as a host would show it, in pixels of the window's size.
+        juce::Image paintEditor (Reactor& reactor)
+        {
+            dorva::Window window (reactor);
+            juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            window.paintEntireComponent (g, false);
+            return image;
+        }
+
+        bool writePng (const juce::Image& image, const juce::File& target, std::string& error)
+        {
+            const std::string name = target.getFullPathName().toStdString();
+
+            if (target.isDirectory())
             {
-                error = "cannot write '" + name + "'";
+                error = "cannot write '" + name + "': it is a folder";
                 return false;
             }
 
-            stream.flush();
+            juce::TemporaryFile temporary (target);
+            const InterruptCleanup cleanup (temporary.getFile());
 
-            if (stream.getStatus().failed())
             {
-                error = "cannot write '" + name + "' (is the disk full?)";
+                juce::FileOutputStream stream (temporary.getFile());
+
+                if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+                {
+                    error = "cannot write '" + name + "'";
+                    return false;
+                }
+
+                stream.flush();
+
+                if (stream.getStatus().failed())
+                {
+                    error = "cannot write '" + name + "' (is the disk full?)";
+                    return false;
+                }
+            }
+
+            if (! temporary.overwriteTargetFileWithTemporary())
+            {
+                error = "cannot move the PNG file into place as '" + name + "'";
                 return false;
             }
-        }
 
-        if (! temporary.overwriteTargetFileWithTemporary())
+            return true;
+        }
+    }
+
+    ExitCode runSnapshot (const RenderOptions& options)
+    {
+        std::optional<juce::MemoryBlock> state;
+
+        if (! options.statePath.empty())
         {
-            error = "cannot move the PNG file into place as '" + name + "'";
-            return false;
+            auto stateFile = readSavedStateFile (fileAt (options.statePath));
+
+            if (! stateFile.isValid())
+                return report (ExitCode::unreadableInput, stateFile.error);
+
+            state = std::move (stateFile.record);
         }
 
-        return true;
+        const juce::File target = fileAt (options.snapshotPath);
+
+        if (! target.getParentDirectory().isDirectory())
+            return report (ExitCode::unwritableOutput, "cannot write '" + target.getFullPathName().toStdString()
+                                                           + "': its folder does not exist");
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        Reactor reactor;
+        setUpInstrument (reactor, options, state);
+
+        if (options.english)
+            reactor.setLanguage (Language::english);
+
+        if (options.editorWidth.has_value())
+            reactor.editorWidth.store (*options.editorWidth);
+
+        if (options.demo)
+        {
+            // The phrase to its last event; the scope keeps the last samples of it.
+            const RenderSettings settings { options.sampleRate, options.blockSize, 0.0 };
+            renderPerformance (reactor, performanceFromSequence (demoPhrase()), settings,
+                               [] (const juce::AudioBuffer<float>&, int) { return true; },
+                               [] (std::int64_t, std::optional<std::int64_t>) {});
+        }
+
+        std::string error;
+
+        if (! writePng (paintEditor (reactor), target, error))
+            return report (ExitCode::unwritableOutput, error);
+
+        return ExitCode::ok;
     }
-}
-
-ExitCode runSnapshot (const RenderOptions& options)
-{
-    std::optional<juce::MemoryBlock> state;
-
-    if (! options.statePath.empty())
-    {
-        auto stateFile = readSavedStateFile (fileAt (options.statePath));
-
-        if (! stateFile.isValid())
-            return report (ExitCode::unreadableInput, stateFile.error);
-
-        state = std::move (stateFile.record);
-    }
-
-    const juce::File target = fileAt (options.snapshotPath);
-
-    if (! target.getParentDirectory().isDirectory())
-        return report (ExitCode::unwritableOutput, "cannot write '" + target.getFullPathName().toStdString()
-                                                       + "': its folder does not exist");
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    Reactor reactor;
-    setUpInstrument (reactor, options, state);
-
-    if (options.english)
-        reactor.setLanguage (Language::english);
-
-    if (options.editorWidth.has_value())
-        reactor.editorWidth.store (*options.editorWidth);
-
-    if (options.demo)
-    {
-        // The phrase to its last event; the scope keeps the last samples of it.
-        const RenderSettings settings { options.sampleRate, options.blockSize, 0.0 };
-        renderPerformance (reactor, performanceFromSequence (demoPhrase()), settings,
-                           [] (const juce::AudioBuffer<float>&, int) { return true; },
-                           [] (std::int64_t, std::optional<std::int64_t>) {});
-    }
-
-    std::string error;
-
-    if (! writePng (paintEditor (reactor), target, error))
-        return report (ExitCode::unwritableOutput, error);
-
-    return ExitCode::ok;
 }

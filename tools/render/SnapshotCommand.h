@@ -7,4 +7,7 @@
 #include "CommandLine.h"
 #include "ExitCode.h"
 
-ExitCode runSnapshot (const RenderOptions& options);
+namespace dorva
+{
+    ExitCode runSnapshot (const RenderOptions& options);
+}

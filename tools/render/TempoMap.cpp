@@ -1,9 +1,12 @@
 #include "TempoMap.h"
 
-void TempoMap::add (double seconds, double bpm)
+namespace dorva
 {
-    if (! list.empty() && ! (list.back().seconds < seconds))
-        list.back() = { list.back().seconds, bpm };
-    else
-        list.push_back ({ seconds, bpm });
+    void TempoMap::add (double seconds, double bpm)
+    {
+        if (! list.empty() && ! (list.back().seconds < seconds))
+            list.back() = { list.back().seconds, bpm };
+        else
+            list.push_back ({ seconds, bpm });
+    }
 }

@@ -5,22 +5,25 @@
 
 #include <vector>
 
-class TempoMap
+namespace dorva
 {
-public:
-    static constexpr double defaultBpm = 120.0;
-
-    struct Change
+    class TempoMap
     {
-        double seconds = 0.0;
-        double bpm = defaultBpm;
+    public:
+        static constexpr double defaultBpm = 120.0;
+
+        struct Change
+        {
+            double seconds = 0.0;
+            double bpm = defaultBpm;
+        };
+
+        // Changes must come in time order; a change at the time of the previous one replaces it.
+        void add (double seconds, double bpm);
+
+        const std::vector<Change>& changes() const noexcept { return list; }
+
+    private:
+        std::vector<Change> list;
     };
-
-    // Changes must come in time order; a change at the time of the previous one replaces it.
-    void add (double seconds, double bpm);
-
-    const std::vector<Change>& changes() const noexcept { return list; }
-
-private:
-    std::vector<Change> list;
-};
+}

@@ -4,4 +4,7 @@
 
 #include <string>
 
-std::string usageText();
+namespace dorva
+{
+    std::string usageText();
+}

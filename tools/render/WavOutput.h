@@ -12,31 +12,34 @@
 #include <memory>
 #include <string>
 
-class WavOutput
+namespace dorva
 {
-public:
-    // Opens the temporary file; on failure returns nothing and explains why in error.
-    static std::unique_ptr<WavOutput> open (const juce::File& target, double sampleRate, SampleFormat format,
-                                            std::string& error);
+    class WavOutput
+    {
+    public:
+        // Opens the temporary file; on failure returns nothing and explains why in error.
+        static std::unique_ptr<WavOutput> open (const juce::File& target, double sampleRate, SampleFormat format,
+                                                std::string& error);
 
-    ~WavOutput() = default;
+        ~WavOutput() = default;
 
-    // Appends the first numSamples samples of both channels.
-    bool write (const juce::AudioBuffer<float>& block, int numSamples);
+        // Appends the first numSamples samples of both channels.
+        bool write (const juce::AudioBuffer<float>& block, int numSamples);
 
-    // Completes the file and moves it into place.
-    bool commit (std::string& error);
+        // Completes the file and moves it into place.
+        bool commit (std::string& error);
 
-private:
-    explicit WavOutput (const juce::File& target);
+    private:
+        explicit WavOutput (const juce::File& target);
 
-    juce::TemporaryFile temporary; // declared first, so deleted after the writer has closed it
-    InterruptCleanup cleanup { temporary.getFile() };
-    std::unique_ptr<juce::AudioFormatWriter> writer; // owns the stream into the temporary file
-    juce::int64 samplesWritten = 0;
+        juce::TemporaryFile temporary; // declared first, so deleted after the writer has closed it
+        InterruptCleanup cleanup { temporary.getFile() };
+        std::unique_ptr<juce::AudioFormatWriter> writer; // owns the stream into the temporary file
+        juce::int64 samplesWritten = 0;
 
-    JUCE_DECLARE_NON_COPYABLE (WavOutput)
-};
+        JUCE_DECLARE_NON_COPYABLE (WavOutput)
+    };
 
-// The bits per sample WAV stores for each format.
-int bitsPerSample (SampleFormat format) noexcept;
+    // The bits per sample WAV stores for each format.
+    int bitsPerSample (SampleFormat format) noexcept;
+}
