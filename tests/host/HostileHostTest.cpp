@@ -1,3 +1,4 @@
+#include "../common/TempoHead.h"
 #include "../common/CaseName.h"
 #include "HostedPlugin.h"
 #include "HostedState.h"
@@ -29,25 +30,11 @@ namespace
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
-    class HostHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            info.setIsPlaying (true);
-            return info;
-        }
-
-        double bpm = 120.0;
-    };
-
     // What the child reports: nothing when all went well, else the first thing that did not.
     struct Session
     {
         juce::AudioPluginInstance& plugin;
-        HostHead& head;
+        TempoHead& head;
         int block;
         juce::Random random { 8 };
         juce::AudioBuffer<float> buffer;
@@ -55,7 +42,7 @@ namespace
         std::string fault;
         float loudest = 0.0f;
 
-        Session (juce::AudioPluginInstance& p, HostHead& h, int blockSize)
+        Session (juce::AudioPluginInstance& p, TempoHead& h, int blockSize)
             : plugin (p), head (h), block (blockSize), buffer (2, blockSize) {}
 
         void fail (const std::string& what)
@@ -244,7 +231,8 @@ namespace
             std::exit (2);
         }
 
-        HostHead head;
+        TempoHead head;
+        head.playing = true;
         plugin->setPlayHead (&head);
         plugin->prepareToPlay (c.rate, c.block);
 

@@ -1,3 +1,4 @@
+#include "TempoHead.h"
 #include "ReactorProbe.h"
 #include "CaseName.h"
 #include "ReactorFixture.h"
@@ -12,23 +13,6 @@ using namespace dorva;
 
 namespace
 {
-    class FixedPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        explicit FixedPlayHead (std::optional<double> bpmToReport) : bpm (bpmToReport) {}
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            if (bpm)
-                info.setBpm (*bpm);
-            return info;
-        }
-
-    private:
-        std::optional<double> bpm;
-    };
-
     struct ControllerCase
     {
         const char* name;
@@ -80,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Reactor, Controllers, ::testing::Values (
 TEST_P (Tempo, ComesFromThePlayHeadWithinItsLimits)
 {
     const auto& c = GetParam();
-    FixedPlayHead head (c.hostBpm);
+    TempoHead head (c.hostBpm);
     reactor.setPlayHead (&head);
     process (16);
     reactor.setPlayHead (nullptr);
@@ -96,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P (Reactor, Tempo, ::testing::Values (
 
 TEST_F (ReactorFixture, TempoStaysWhenThePlayHeadStopsReportingIt)
 {
-    FixedPlayHead fast (200.0);
-    FixedPlayHead silent (std::nullopt);
+    TempoHead fast (200.0);
+    TempoHead silent (std::nullopt);
     reactor.setPlayHead (&fast);
     process (8);
     reactor.setPlayHead (&silent);
@@ -187,7 +171,7 @@ TEST_F (ReactorFixture, ScopeRingWrapsAndTheCounterWrapsModuloTwoToTheThirtyTwo)
 
 TEST_F (ReactorFixture, AZeroSampleBlockStillTakesParametersAndTempo)
 {
-    FixedPlayHead head (90.0);
+    TempoHead head (90.0);
     reactor.setPlayHead (&head);
     reactor.parameter (knob::cutoff).setValueNotifyingHost (0.75f);
     ReactorProbe::sampleCounter (reactor).store (123);

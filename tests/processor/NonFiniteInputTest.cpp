@@ -1,3 +1,4 @@
+#include "TempoHead.h"
 #include "ReactorProbe.h"
 #include "CaseName.h"
 #include "ParameterWriting.h"
@@ -24,19 +25,6 @@ namespace
     constexpr float floatNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float floatInfinity = std::numeric_limits<float>::infinity();
 
-    class FixedTempoHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            return info;
-        }
-
-        double bpm = 120.0;
-    };
-
     struct TempoCase
     {
         const char* name;
@@ -59,7 +47,7 @@ namespace
 
 TEST_P (HostTempo, NonFiniteIsIgnoredOthersAreLimited)
 {
-    FixedTempoHead head;
+    TempoHead head;
     reactor.setPlayHead (&head);
 
     head.bpm = 90.0;

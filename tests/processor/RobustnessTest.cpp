@@ -1,3 +1,4 @@
+#include "TempoHead.h"
 #include "CaseName.h"
 #include "Parameters.h"
 #include "ReactorFixture.h"
@@ -25,19 +26,6 @@ namespace
     };
 
     void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
-
-    class TempoHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            return info;
-        }
-
-        double bpm = 120.0;
-    };
 
     // A value at either end one time in five, anywhere in between otherwise.
     float drawValue (juce::Random& random, float low, float high)

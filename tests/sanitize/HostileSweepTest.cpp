@@ -1,3 +1,4 @@
+#include "TempoHead.h"
 #include "CaseName.h"
 #include "Engine.h"
 #include "Parameters.h"
@@ -60,18 +61,6 @@ namespace
     {
     };
 
-    class SweepHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            return info;
-        }
-
-        double bpm = 120.0;
-    };
 }
 
 TEST_P (HostileSweep, EngineTakesAnyInput)
@@ -109,7 +98,7 @@ TEST_P (HostileSweep, ReactorTakesAnyHostInput)
 {
     Random random (static_cast<Random::result_type> (GetParam().rate) + 1u);
     Reactor reactor;
-    SweepHead head;
+    TempoHead head;
     reactor.setPlayHead (&head);
     juce::MidiBuffer midi;
 

@@ -6,26 +6,11 @@
 #include "ProgressLine.h"
 #include "RenderLoop.h"
 #include "SavedStateFile.h"
+#include "ToolOutput.h"
 #include "WavOutput.h"
-
-#include <cstdio>
 
 namespace dorva
 {
-    namespace
-    {
-        ExitCode report (ExitCode code, const std::string& message)
-        {
-            std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
-            return code;
-        }
-
-        juce::File fileAt (const std::string& path)
-        {
-            return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
-        }
-    }
-
     ExitCode runRender (const RenderOptions& options)
     {
         std::optional<Performance> performance;

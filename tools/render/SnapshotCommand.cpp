@@ -5,25 +5,13 @@
 #include "InterruptCleanup.h"
 #include "RenderLoop.h"
 #include "SavedStateFile.h"
+#include "ToolOutput.h"
 #include "Window.h"
-
-#include <cstdio>
 
 namespace dorva
 {
     namespace
     {
-        ExitCode report (ExitCode code, const std::string& message)
-        {
-            std::fprintf (stderr, "dorva-render: %s\n", message.c_str());
-            return code;
-        }
-
-        juce::File fileAt (const std::string& path)
-        {
-            return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
-        }
-
         // The whole editor window, as a host would show it, in pixels of the window's size.
         juce::Image paintEditor (Reactor& reactor)
         {
