@@ -9,8 +9,9 @@
 // copy of the bundle would stand in for the built one, and the editor writes its settings there.
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dorva-lv2-home", {});
-    if (! home.createDirectory() || setenv ("HOME", home.getFullPathName().toRawUTF8(), 1) != 0)
+    // A name of its own: CTest starts many of these processes at once.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dorva-lv2-home-" + juce::Uuid().toString());
+    if (home.exists() || ! home.createDirectory() || setenv ("HOME", home.getFullPathName().toRawUTF8(), 1) != 0)
         return 1;
 
     int status = 0;
