@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "HeldNotes.h"
 #include "Language.h"
+#include "Mutation.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -74,6 +75,13 @@ public:
     void invertDepth (int cellIndex);
     void toggleConnection (int cellIndex);
 
+    // MUTATE: the current patch nudged around where it is, from the instance's own random
+    // source; each value that changes is one complete gesture, in index order. The program
+    // stays the current one, so RESET brings it back.
+    void mutate();
+    // Starts the random source of MUTATE again from a chosen value, so a sequence repeats.
+    void restartMutation (std::uint32_t startingValue) noexcept;
+
     Engine engine;
     std::array<juce::AudioParameterFloat*, parameterCount> params {};
     HeldNotes heldNotes;
@@ -88,6 +96,9 @@ private:
     void dispatch (const juce::MidiMessage& message) noexcept;
     void takeNote (const juce::MidiMessage& message) noexcept;
     void takeTempo() noexcept;
+
+    // Started once from a random value; used on the message thread only.
+    MutationRandom mutationRandom { static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
 };

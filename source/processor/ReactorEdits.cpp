@@ -51,3 +51,25 @@ void Reactor::toggleConnection (int cellIndex)
     const float depth = params[static_cast<std::size_t> (cellIndex)]->get();
     setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
 }
+
+void Reactor::mutate()
+{
+    const Patch before = currentPatch();
+    const Patch after = mutated (before, mutationRandom);
+
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        if (juce::exactlyEqual (after[i], before[i]))
+            continue;
+
+        auto& changed = *params[static_cast<std::size_t> (i)];
+        changed.beginChangeGesture();
+        setParameterValue (i, after[i]);
+        changed.endChangeGesture();
+    }
+}
+
+void Reactor::restartMutation (std::uint32_t startingValue) noexcept
+{
+    mutationRandom = MutationRandom (startingValue);
+}
