@@ -89,6 +89,7 @@ namespace dorva
         void paintLayers (juce::Graphics& g, Language language, Layers layers);
         bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
         void updateFixedLayer (const juce::AffineTransform& device, Language language);
+        void redrawFixedControl (juce::Graphics& g, const juce::AffineTransform& device, Language language, int target);
         void paintLogo (juce::Graphics& g) const;
         void paintLanguageSwitch (juce::Graphics& g, Language language) const;
         void paintProgramDisplay (juce::Graphics& g, Layers layers) const;

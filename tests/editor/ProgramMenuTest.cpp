@@ -157,13 +157,15 @@ protected:
     }
 };
 
-TEST_F (ShownProgramMenu, OpensAtLeastAsWideAsTheNameStripAndDismissedLoadsNothing)
+// One test: two shown at once on the shared virtual display would take the keyboard from each
+// other, and a menu whose program loses the keyboard closes itself.
+TEST_F (ShownProgramMenu, OpensAtLeastAsWideAsTheStripAndLoadsNothingWhenDismissedOrWhenTheEditorCloses)
 {
     mouse.press (703, 30);
     mouse.release (703, 30);
     runMessages (200);
 
-    const auto windows = menuWindows();
+    auto windows = menuWindows();
     ASSERT_EQ (windows.size(), 1u);
     EXPECT_GE (windows[0]->getWidth(), 350);
 
@@ -172,10 +174,7 @@ TEST_F (ShownProgramMenu, OpensAtLeastAsWideAsTheNameStripAndDismissedLoadsNothi
     EXPECT_TRUE (menuWindows().empty());
     EXPECT_EQ (reactor.currentProgram.load(), 12);
     EXPECT_TRUE (host.notes.empty());
-}
 
-TEST_F (ShownProgramMenu, ClosingTheEditorWhileItIsOpenClosesItAndLoadsNothing)
-{
     mouse.press (500, 30);
     mouse.release (500, 30);
     runMessages (200);
