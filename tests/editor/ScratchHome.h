@@ -16,7 +16,8 @@ public:
         if (const char* home = std::getenv ("HOME"))
             previous = home;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dorva-home", "");
+        // A name no other test program running at the same time can pick.
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("dorva-home-" + juce::Uuid().toString());
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }

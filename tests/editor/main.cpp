@@ -1,4 +1,4 @@
-#include "VirtualDisplay.h"
+#include "../common/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
