@@ -10,7 +10,7 @@ using namespace dorva;
 
 // The editor's cost on the message thread: one full paint of the face into a software image
 // at 1x and 2x (30 of them a second while the editor is open), from scratch and over the kept
-// fixed layer, and opening the editor.
+// fixed layer, a frame after the hovered control changed, and opening the editor.
 
 namespace
 {
@@ -45,6 +45,29 @@ namespace
         }
     }
 
+    // A frame after the mouse moved to another control: the hovered control is drawn anew,
+    // alternating between a knob and a cell so that every frame sees a change.
+    void paintAfterHoverMoved (benchmark::State& state)
+    {
+        const float scale = static_cast<float> (state.range (0));
+        Reactor reactor;
+        fillReactor (reactor);
+        dorva::Panel panel (reactor);
+
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
+                           juce::SoftwareImageType());
+        int frame = 0;
+
+        for (auto _ : state)
+        {
+            panel.hoverTarget = (++frame % 2 == 0) ? 13 : 40;
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paint (g);
+            benchmark::ClobberMemory();
+        }
+    }
+
     void openEditor (benchmark::State& state)
     {
         Reactor reactor;
@@ -59,6 +82,7 @@ namespace
 }
 
 BENCHMARK (paintFace)->ArgNames ({ "scale", "fixedLayer" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (paintAfterHoverMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (openEditor)->Arg (1060)->Arg (1500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)

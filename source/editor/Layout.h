@@ -57,6 +57,13 @@ namespace dorva::layout
     inline constexpr Area mutateButton { 770, 15, 131, 40 };
     inline constexpr Area resetButton { 913, 15, 133, 40 };
 
+    // Where a press in the header counts. The menu strip wins over the arrows drawn into it; the
+    // rest of the program display steps back in its left half and forward in its right half.
+    inline constexpr Area programMenuZone { 355, 15, 350, 40 };
+    inline constexpr int programStepSplit = programDisplay.x + programDisplay.width / 2;
+    inline constexpr int languageSplit = languageSwitch.x + languageSwitch.width / 2; // English from here
+    inline constexpr int programMenuItemHeight = 25;
+
     // Button i: 0 Swedish, 1 English.
     constexpr Area languageButton (int i) noexcept { return { 233 + 34 * i, 14, 34, 26 }; }
 

@@ -27,7 +27,13 @@ namespace dorva
 
     Panel::~Panel()
     {
+        endDrag();
         stopTimer();
+
+        // JUCE leaves a menu open when the component it points at goes; the menu shown from here
+        // closes with the editor, and its answer finds no panel to load into.
+        if (programMenuOpen)
+            juce::PopupMenu::dismissAllActiveMenus();
     }
 
     void Panel::timerCallback()

@@ -21,12 +21,31 @@ namespace dorva
         static constexpr int framesPerSecond = 30;
         static constexpr int noTarget = -1;
         static constexpr int largestLayerSide = 16384; // pixels; a larger fixed layer is not kept
+        static constexpr int padTarget = parameterCount; // a press on the pad drives X and Y together
 
         explicit Panel (Reactor& owner);
         ~Panel() override;
 
+        void mouseMove (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
         void timerCallback() override;
+
+        // The knob or matrix cell whose box holds the point, the first in index order, or -1.
+        static int controlAt (juce::Point<int> p) noexcept;
+
+        // Closes the host gesture a press left open, if any.
+        void endDrag();
+
+        // The program menu below the name strip; a choice loads the program.
+        void showProgramMenu();
+        juce::PopupMenu::Options programMenuOptions();
+        // What the menu's answer does: a program number (1 to 264) loads that program while
+        // the panel still exists; anything else, a dismissed menu's 0 included, does nothing.
+        static void takeProgramMenuResult (Panel* stillOpen, int result);
 
         // Every part of the face drawn anew, as paint draws it when it cannot keep its fixed layer.
         void paintFromScratch (juce::Graphics& g);
@@ -49,6 +68,9 @@ namespace dorva
         juce::Rectangle<int> padArea { layout::padArea.toRectangle() };
 
     private:
+        void switchLanguage (Language chosen);
+        void setPadFrom (juce::Point<int> p);
+
         // Which parts of the face a pass draws: all of them in order, or only those that depend
         // on nothing but the language and the hovered control, or only the live ones.
         enum class Layers { all, fixed, live };
@@ -67,6 +89,7 @@ namespace dorva
         void paintLayers (juce::Graphics& g, Language language, Layers layers);
         bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
         void updateFixedLayer (const juce::AffineTransform& device, Language language);
+        void redrawFixedControl (juce::Graphics& g, const juce::AffineTransform& device, Language language, int target);
         void paintLogo (juce::Graphics& g) const;
         void paintLanguageSwitch (juce::Graphics& g, Language language) const;
         void paintProgramDisplay (juce::Graphics& g, Layers layers) const;
@@ -88,6 +111,7 @@ namespace dorva
         const std::array<juce::String, ProgramBank::programCount> programNames;
         const FaceFonts fonts;
         FixedLayer fixedLayer;
+        bool programMenuOpen = false; // a menu shown from this panel has not answered yet
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
     };

@@ -8,7 +8,8 @@
 
 // The face, back to front: canvas and rails, header, sections, matrix panel, knobs, cells, pad,
 // status line, scope. What depends only on the language, the hovered control and the device's
-// placement of the canvas is kept in an image and redrawn only when one of those changes; the
+// placement of the canvas is kept in an image and redrawn only when one of those changes (a new
+// hovered control redraws only its own box and that of the control hovered before); the
 // live parts (program name, value texts, pointers, discs, the pad's cross-hair and point, the
 // status line and the trace) are drawn over it on every frame.
 
@@ -101,9 +102,20 @@ namespace dorva
 
     void Panel::updateFixedLayer (const juce::AffineTransform& device, Language language)
     {
-        if (fixedLayer.valid && fixedLayer.device == device && fixedLayer.language == language
-            && fixedLayer.hoverTarget == hoverTarget)
+        const bool sameFace = fixedLayer.valid && fixedLayer.device == device && fixedLayer.language == language;
+
+        if (sameFace && fixedLayer.hoverTarget == hoverTarget)
             return;
+
+        if (sameFace)
+        {
+            // Only the control that lost the highlight and the one that took it are drawn again.
+            juce::Graphics g (fixedLayer.image);
+            redrawFixedControl (g, device, language, fixedLayer.hoverTarget);
+            redrawFixedControl (g, device, language, hoverTarget);
+            fixedLayer.hoverTarget = hoverTarget;
+            return;
+        }
 
         auto corner = juce::Point<float> (static_cast<float> (layout::canvasWidth), static_cast<float> (layout::canvasHeight));
         device.transformPoint (corner.x, corner.y);
@@ -123,6 +135,23 @@ namespace dorva
         fixedLayer.language = language;
         fixedLayer.hoverTarget = hoverTarget;
         fixedLayer.valid = true;
+    }
+
+    // Everything fixed drawn again within the rows of device pixels that hold a knob's or cell's
+    // box, where the highlight of that control lies. The rows are taken whole: the renderer steps
+    // gradients along each row from where a shape starts, so a clip that cut a row would shift
+    // their rounding, while whole rows come out as a pass over the whole face draws them.
+    void Panel::redrawFixedControl (juce::Graphics& g, const juce::AffineTransform& device, Language language, int target)
+    {
+        if (target < 0 || target >= parameterCount)
+            return;
+
+        const layout::Area box = target < knobCount ? layout::knobArea (target) : layout::cellArea (target);
+        const auto pixels = box.toFloat().transformedBy (device).getSmallestIntegerContainer();
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (0, pixels.getY(), fixedLayer.image.getWidth(), pixels.getHeight());
+        g.addTransform (device);
+        paintLayers (g, language, Layers::fixed);
     }
 
     // The order of painting. Live parts never lie under a fixed part drawn after them, so the

@@ -8,6 +8,7 @@
 #include "Engine.h"
 #include "HeldNotes.h"
 #include "Language.h"
+#include "Mutation.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,6 +78,13 @@ namespace dorva
         void invertDepth (int cellIndex);
         void toggleConnection (int cellIndex);
 
+        // MUTATE: the current patch nudged around where it is, from the instance's own random
+        // source; each value that changes is one complete gesture, in index order. The program
+        // stays the current one, so RESET brings it back.
+        void mutate();
+        // Starts the random source of MUTATE again from a chosen value, so a sequence repeats.
+        void restartMutation (std::uint32_t startingValue) noexcept;
+
         // Shared with the editor and with the host's state calls, which may come on any thread:
         // sequentially consistent atomics.
         std::atomic<std::int32_t> currentProgram { 0 };
@@ -104,6 +112,9 @@ namespace dorva
         void dispatch (const juce::MidiMessage& message) noexcept;
         void takeNote (const juce::MidiMessage& message) noexcept;
         void takeTempo() noexcept;
+
+        // Started once from a random value; used on the message thread only.
+        MutationRandom mutationRandom { static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()) };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
     };

@@ -59,4 +59,26 @@ namespace dorva
         const float depth = parameter (cellIndex).get();
         setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
     }
+
+    void Reactor::mutate()
+    {
+        const Patch before = currentPatch();
+        const Patch after = mutated (before, mutationRandom);
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            if (juce::exactlyEqual (after[i], before[i]))
+                continue;
+
+            auto& changed = parameter (i);
+            changed.beginChangeGesture();
+            setParameterValue (i, after[i]);
+            changed.endChangeGesture();
+        }
+    }
+
+    void Reactor::restartMutation (std::uint32_t startingValue) noexcept
+    {
+        mutationRandom = MutationRandom (startingValue);
+    }
 }

@@ -93,6 +93,18 @@ TEST_P (FixedLayer, GivesThePictureOfAPassOverEverything)
     expectSamePicture ("after a resize to 1500 x 976");
 }
 
+TEST_P (FixedLayer, HoverMovingBetweenControlsGivesThePictureOfAPassOverEverything)
+{
+    expectSamePicture ("first frame");
+
+    // Knob to knob, knob to cell, cell to cell, edge controls, and off again.
+    for (const int target : { 0, 1, 31, 32, 95, 40, 7, -1, 88, -1 })
+    {
+        window.panel.hoverTarget = target;
+        expectSamePicture ("hovering " + std::to_string (target));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Editor, FixedLayer, ::testing::Values (
     WindowSize { "Canvas", 1060, 690 },
     WindowSize { "Double", 2120, 1380 },

@@ -1,8 +1,11 @@
+#include "../common/DesktopAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
+    const dorva::DesktopAtoms desktop; // before JUCE opens the display and looks the atoms up
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     // A case that runs in a child process starts this program afresh instead of forking it:

@@ -1,4 +1,4 @@
-#include "DesktopAtoms.h"
+#include "../common/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
