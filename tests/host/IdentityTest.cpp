@@ -1,3 +1,4 @@
+#include "../common/OutputLayoutCheck.h"
 #include "HostedPlugin.h"
 #include "Parameters.h"
 
@@ -62,13 +63,5 @@ TEST_F (HostedPlugin, TakesMidiAndOffersOneProgram)
 
 TEST_F (HostedPlugin, RefusesAMonoOutput)
 {
-    juce::AudioProcessor::BusesLayout mono;
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_FALSE (plugin->checkBusesLayoutSupported (mono));
-    EXPECT_FALSE (plugin->setBusesLayout (mono));
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (stereo));
+    expectStereoOutputOnly (*plugin);
 }

@@ -1,3 +1,4 @@
+#include "../common/OutputLayoutCheck.h"
 #include "HostedBundle.h"
 #include "Parameters.h"
 
@@ -45,15 +46,7 @@ TEST_F (HostedBundle, IsAStereoInstrumentTakingMidi)
 
 TEST_F (HostedBundle, RefusesAMonoOutput)
 {
-    juce::AudioProcessor::BusesLayout mono;
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_FALSE (plugin->checkBusesLayoutSupported (mono));
-    EXPECT_FALSE (plugin->setBusesLayout (mono));
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (stereo));
+    expectStereoOutputOnly (*plugin);
 }
 
 TEST_F (HostedBundle, ShowsOurNinetySixParametersWithTheirIdentifiersSwedishNamesAndRanges)
