@@ -12,11 +12,6 @@ namespace dorva
     {
         constexpr float dragSpan = 135.0f;     // canvas units of travel over a knob's whole range
         constexpr float fineDragSpan = 900.0f; // the same with Shift held
-
-        bool isControl (int target) noexcept
-        {
-            return target >= 0 && target < parameterCount;
-        }
     }
 
     int Panel::controlAt (juce::Point<int> p) noexcept
@@ -39,7 +34,7 @@ namespace dorva
             reactor.parameter (knob::x).endChangeGesture();
             reactor.parameter (knob::y).endChangeGesture();
         }
-        else if (isControl (dragTarget))
+        else if (isParameterIndex (dragTarget))
         {
             reactor.parameter (dragTarget).endChangeGesture();
         }
@@ -131,7 +126,7 @@ namespace dorva
             return;
         }
 
-        if (! isControl (dragTarget) || ! e.mouseWasDraggedSinceMouseDown())
+        if (! isParameterIndex (dragTarget) || ! e.mouseWasDraggedSinceMouseDown())
             return;
 
         const float span = e.mods.isShiftDown() ? fineDragSpan : dragSpan;
