@@ -29,17 +29,10 @@ namespace dorva
             performance = std::move (reading.performance);
         }
 
-        std::optional<juce::MemoryBlock> state;
+        const auto state = readStateOption (options.statePath);
 
-        if (! options.statePath.empty())
-        {
-            auto stateFile = readSavedStateFile (fileAt (options.statePath));
-
-            if (! stateFile.isValid())
-                return report (ExitCode::unreadableInput, stateFile.error);
-
-            state = std::move (stateFile.record);
-        }
+        if (! state.error.empty())
+            return report (ExitCode::unreadableInput, state.error);
 
         std::string error;
         const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
@@ -49,7 +42,7 @@ namespace dorva
 
         juce::ScopedJuceInitialiser_GUI juce;
         Reactor reactor;
-        setUpInstrument (reactor, options, state);
+        setUpInstrument (reactor, options, state.record);
 
         ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
         const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds };

@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "SavedState.h"
+#include "ToolOutput.h"
 
 namespace dorva
 {
@@ -36,5 +37,13 @@ namespace dorva
                                       + std::to_string (SavedState::olderVersion) + ")");
 
         return { record, {} };
+    }
+
+    SavedStateFile readStateOption (const std::string& path)
+    {
+        if (path.empty())
+            return {};
+
+        return readSavedStateFile (fileAt (path));
     }
 }

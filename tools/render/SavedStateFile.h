@@ -20,4 +20,8 @@ namespace dorva
     };
 
     SavedStateFile readSavedStateFile (const juce::File& file);
+
+    // The file the --state option names, relative to the working folder. An empty path asks
+    // for no state: no record and no error.
+    SavedStateFile readStateOption (const std::string& path);
 }

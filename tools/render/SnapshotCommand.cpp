@@ -65,17 +65,10 @@ namespace dorva
 
     ExitCode runSnapshot (const RenderOptions& options)
     {
-        std::optional<juce::MemoryBlock> state;
+        const auto state = readStateOption (options.statePath);
 
-        if (! options.statePath.empty())
-        {
-            auto stateFile = readSavedStateFile (fileAt (options.statePath));
-
-            if (! stateFile.isValid())
-                return report (ExitCode::unreadableInput, stateFile.error);
-
-            state = std::move (stateFile.record);
-        }
+        if (! state.error.empty())
+            return report (ExitCode::unreadableInput, state.error);
 
         const juce::File target = fileAt (options.snapshotPath);
 
@@ -85,7 +78,7 @@ namespace dorva
 
         juce::ScopedJuceInitialiser_GUI juce;
         Reactor reactor;
-        setUpInstrument (reactor, options, state);
+        setUpInstrument (reactor, options, state.record);
 
         if (options.english)
             reactor.setLanguage (Language::english);
