@@ -14,9 +14,7 @@ namespace dorva
     struct SavedStateFile
     {
         std::optional<juce::MemoryBlock> record;
-        std::string error; // set when there is no record
-
-        bool isValid() const noexcept { return record.has_value(); }
+        std::string error; // set when the file holds no record
     };
 
     SavedStateFile readSavedStateFile (const juce::File& file);
