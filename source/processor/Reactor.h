@@ -113,8 +113,10 @@ namespace dorva
         void takeNote (const juce::MidiMessage& message) noexcept;
         void takeTempo() noexcept;
 
-        // Started once from a random value; used on the message thread only.
-        MutationRandom mutationRandom { static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()) };
+        // Started once from a value of the instance's own (no generator shared with other
+        // instances or threads); used on the message thread only.
+        MutationRandom mutationRandom { freshMutationStart() };
+        static std::uint32_t freshMutationStart();
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
     };

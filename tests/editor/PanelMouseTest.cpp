@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "MessageLoop.h"
 #include "PanelMouse.h"
+#include "TestProgram.h"
 
 #include <string>
 
@@ -66,6 +67,10 @@ namespace
 TEST_P (ClickZones, APressTakesTheFirstZoneThatHoldsIt)
 {
     const auto& c = GetParam();
+    if (c.effect == Effect::menu)
+    {
+        DORVA_SKIP_WITHOUT_DISPLAY(); // the press opens the real popup menu
+    }
     HostDisplayRecorder display (reactor);
 
     mouse.press (c.x, c.y);

@@ -3,6 +3,10 @@
 # Runs with a home folder of its own so that no user settings are read or written.
 set -u
 program=$1
+if [ -z "${DISPLAY:-}" ]; then
+    echo "skipped: needs an X display (DISPLAY is not set); scripts/test.sh runs the tests under xvfb-run"
+    exit 77
+fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME=$home timeout 4 "$program" > "$home/out.txt" 2>&1
