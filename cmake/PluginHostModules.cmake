@@ -20,7 +20,10 @@ target_compile_definitions(dorva_plugin_host PUBLIC
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
-    JUCE_MODAL_LOOPS_PERMITTED=1) # the editor tests run the message loop for a while
+    JUCE_MODAL_LOOPS_PERMITTED=1 # the editor tests run the message loop for a while
+    # The hosted LV2 plug-in's parameters have the long identifiers JUCE's LV2 host makes from
+    # their URIs; the length check is for plug-ins that may become AAX ones, which a host is not.
+    JUCE_DISABLE_CAUTIOUS_PARAMETER_ID_CHECKING=1)
 # The programs that link it see the modules' headers and settings as the library was built.
 target_compile_definitions(dorva_plugin_host INTERFACE $<TARGET_PROPERTY:dorva_plugin_host,COMPILE_DEFINITIONS>)
 target_include_directories(dorva_plugin_host INTERFACE $<TARGET_PROPERTY:dorva_plugin_host,INCLUDE_DIRECTORIES>)
