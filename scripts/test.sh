@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 build=${DORVA_BUILD_DIR:-build}
 jobs=$(nproc)
 
-# Every build goes through ccache when it is installed (CMake finds it); paths relative to the
-# checkout let other build folders and checkouts reuse the same entries.
+# Every build goes through ccache when it is installed (CMake finds it). Paths are taken relative
+# to the checkout and the build folder is left out of the key, so that the sanitizer passes reuse
+# what the other pass compiled the same way (JUCE's juceaide, built for each build folder) and
+# every build reuses what an earlier run compiled in another folder or checkout.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # The tests run as on a machine that already has an older DORVA installed in the home and
 # must leave that home as it was (scripts/stale-home.sh).
