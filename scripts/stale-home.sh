@@ -35,7 +35,7 @@ listing() { (cd "$home" && find . -printf '%y %p %s %T@\n' | sort); }
 before=$(listing)
 
 status=0
-HOME=$home "$@" || status=$?
+(unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME; HOME=$home "$@") || status=$?
 
 after=$(listing)
 if [ "$before" != "$after" ]; then

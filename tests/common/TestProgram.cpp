@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 
 namespace dorva
@@ -29,7 +30,8 @@ namespace dorva
         };
 
         // A home folder in the temporary folder, named so that the many test programs CTest
-        // starts at once never share one; HOME points at it while the object lives.
+        // starts at once never share one; HOME points at it while the object lives, and the
+        // folders a desktop may name apart from it (configuration, caches) follow it there.
         class ProgramHome
         {
         public:
@@ -39,6 +41,9 @@ namespace dorva
             {
                 made = ! folder.exists() && folder.createDirectory()
                        && setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1) == 0;
+
+                for (const char* name : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME" })
+                    unsetenv (name);
             }
 
             ~ProgramHome() { folder.deleteRecursively(); }

@@ -8,6 +8,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 home=$(mktemp -d)
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME # all under the home above
 trap 'rm -rf "$home"' EXIT
 HOME=$home timeout 4 "$program" > "$home/out.txt" 2>&1
 status=$?
