@@ -10,9 +10,8 @@ namespace dorva
         if (! std::isfinite (plainValue))
             return;
 
-        // Limited to the range before it is converted: the conversion takes values inside it only.
-        const auto& range = parameter.getNormalisableRange();
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (juce::jlimit (range.start, range.end, plainValue)));
+        // The range limits the normalised value to [0, 1].
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
     }
 
     void writePatch (const ParameterList& params, const Patch& patch)
