@@ -1,0 +1,34 @@
+#include "../common/RawMidiSession.h"
+#include "../common/CaseName.h"
+#include "HostedBundle.h"
+
+using namespace dorva;
+
+// Raw MIDI with data bytes of 0x80 and above, and messages cut short, through the built LV2.
+
+namespace
+{
+    struct RawMidiCase
+    {
+        const char* name;
+        void (*misbehave) (rawmidi::Session&);
+    };
+
+    void PrintTo (const RawMidiCase& c, std::ostream* os) { *os << c.name; }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate, int block) { return loadBuiltLv2 (rate, block); }
+
+    class RawMidi : public ::testing::TestWithParam<RawMidiCase>
+    {
+    };
+}
+
+TEST_P (RawMidi, SurvivesAndPlaysOn)
+{
+    EXPECT_EXIT (rawmidi::run (load, GetParam().misbehave), ::testing::ExitedWithCode (0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Lv2, RawMidi, ::testing::Values (
+    RawMidiCase { "each_malformed_message_alone", rawmidi::oneByOne },
+    RawMidiCase { "a_storm_mixed_with_notes", rawmidi::storm }),
+    CaseName());
