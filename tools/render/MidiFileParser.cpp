@@ -394,7 +394,7 @@ namespace dorva
         // The chunks: the declared number of tracks; chunks of other types are skipped.
         std::vector<TrackChunk> tracks;
 
-        for (int chunk = 1; at < size; ++chunk)
+        for (int chunk = 2; at < size; ++chunk) // the header is chunk 1
         {
             if (size - at < chunkHeaderSize)
                 return refuse ("damaged MIDI file: it ends inside the header of chunk " + std::to_string (chunk));
