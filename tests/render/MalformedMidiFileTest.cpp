@@ -120,3 +120,19 @@ TEST_F (RenderFixture, AFileOfFiftyMegabytesOfMaximalDeltasIsRefused)
     EXPECT_NE (result.err.find ("longer than the limit"), std::string::npos) << result.err;
     EXPECT_EQ (scratch.names(), before);
 }
+
+// 300,000 events at one tick, all in the first block: pairs of note-on and note-off over every
+// key, then one note held. They reach the instrument in their order: the held note sounds.
+TEST_F (RenderFixture, ACrowdedBlockArrivesInOrder)
+{
+    Bytes events;
+    for (int i = 0; i < 150000; ++i)
+        events.insert (events.end(), { 0x00, 0x90, static_cast<std::uint8_t> (i % 128), 0x40,
+                                       0x00, 0x80, static_cast<std::uint8_t> (i % 128), 0x00 });
+    events.insert (events.end(), { 0x00, 0x90, 0x43, 0x64, 0x83, 0x60, 0x80, 0x43, 0x00 });
+    ASSERT_TRUE (writeBytes (scratch.file ("crowd.mid"), joined ({ header (0, 1, quarter), track (events) })));
+
+    const auto wav = renderTo ("crowd.wav", { "--tail", "0", scratch.path ("crowd.mid") });
+    EXPECT_EQ (wav.length(), samplesOf (0.5, defaultRate));
+    EXPECT_GE (firstSampleAbove (wav, 0.01f), 0);
+}
