@@ -2,7 +2,9 @@
 
 // Raw, malformed MIDI played into a hosted build of the instrument on a fresh instance in a
 // child process (so that a crash fails the case and says so), then ordinary playing: every
-// block finite, and a held note that must be heard.
+// block finite and within the ceiling, and a held note that must be heard.
+
+#include "PlayedBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@ namespace dorva::rawmidi
     inline constexpr double rate = 48000.0;
     inline constexpr int block = 256;
     inline constexpr float audible = 0.01f;
+    inline constexpr float outputCeiling = 0.92f;
 
     // For every channel-message kind on channels 1 and 16: data bytes of 0x80 and above in
     // each place, and the message cut to its status or its first data byte.
@@ -61,16 +65,11 @@ namespace dorva::rawmidi
             buffer.clear();
             plugin.processBlock (buffer, midi);
             midi.clear();
-            loudest = 0.0f;
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < block; ++i)
-                {
-                    const float s = buffer.getSample (ch, i);
-                    if (! std::isfinite (s) && fault.empty())
-                        fault = "a sample that is not a number";
-                    loudest = std::max (loudest, std::abs (s));
-                }
+            const auto played = judgeBlock (buffer, block, outputCeiling);
+            loudest = played.loudest;
+            if (fault.empty())
+                fault = played.fault;
         }
     };
 
@@ -107,6 +106,16 @@ namespace dorva::rawmidi
             s.play();
         }
     }
+
+    struct Case
+    {
+        const char* name;
+        void (*misbehave) (Session&);
+    };
+
+    inline void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
+
+    inline const Case cases[] { { "each_malformed_message_alone", oneByOne }, { "a_storm_mixed_with_notes", storm } };
 
     // The child's whole life: load, play the raw messages, then a note after all notes off.
     [[noreturn]] inline void run (Loader load, void (*misbehave) (Session&))

@@ -8,17 +8,9 @@ using namespace dorva;
 
 namespace
 {
-    struct RawMidiCase
-    {
-        const char* name;
-        void (*misbehave) (rawmidi::Session&);
-    };
-
-    void PrintTo (const RawMidiCase& c, std::ostream* os) { *os << c.name; }
-
     std::unique_ptr<juce::AudioPluginInstance> load (double rate, int block) { return loadBuiltLv2 (rate, block); }
 
-    class RawMidi : public ::testing::TestWithParam<RawMidiCase>
+    class RawMidi : public ::testing::TestWithParam<rawmidi::Case>
     {
     };
 }
@@ -28,7 +20,4 @@ TEST_P (RawMidi, SurvivesAndPlaysOn)
     EXPECT_EXIT (rawmidi::run (load, GetParam().misbehave), ::testing::ExitedWithCode (0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Lv2, RawMidi, ::testing::Values (
-    RawMidiCase { "each_malformed_message_alone", rawmidi::oneByOne },
-    RawMidiCase { "a_storm_mixed_with_notes", rawmidi::storm }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P (Lv2, RawMidi, ::testing::ValuesIn (rawmidi::cases), CaseName());

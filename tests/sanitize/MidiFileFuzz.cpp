@@ -51,12 +51,12 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto parse = parseMidiFile (data, size, limit);
+    const auto reading = parseMidiFile (data, size, limit);
 
-    if (parse.isValid() == ! parse.problem.empty())
+    if (reading.isValid() == ! reading.error.empty())
         __builtin_trap();
 
-    if (parse.isValid() && ! holdsTogether (*parse.performance))
+    if (reading.isValid() && ! holdsTogether (*reading.performance))
         __builtin_trap();
 
     return 0;

@@ -329,7 +329,7 @@ namespace dorva
             std::vector<Point> points;
         };
 
-        MidiFileParse refuse (std::string problem)
+        MidiFileReading refuse (std::string problem)
         {
             return { std::nullopt, std::move (problem) };
         }
@@ -354,7 +354,7 @@ namespace dorva
         }
     }
 
-    MidiFileParse parseMidiFile (const std::uint8_t* data, std::size_t size, double longestSeconds)
+    MidiFileReading parseMidiFile (const std::uint8_t* data, std::size_t size, double longestSeconds)
     {
         const auto header = findHeader (data, size);
 

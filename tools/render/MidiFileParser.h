@@ -17,13 +17,13 @@
 
 namespace dorva
 {
-    struct MidiFileParse
+    struct MidiFileReading
     {
         std::optional<Performance> performance;
-        std::string problem; // set when there is no performance
+        std::string error; // set when there is no performance
 
         bool isValid() const noexcept { return performance.has_value(); }
     };
 
-    MidiFileParse parseMidiFile (const std::uint8_t* data, std::size_t size, double longestSeconds);
+    MidiFileReading parseMidiFile (const std::uint8_t* data, std::size_t size, double longestSeconds);
 }

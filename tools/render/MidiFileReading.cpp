@@ -1,7 +1,6 @@
 #include "MidiFileReading.h"
 
 #include "InputFile.h"
-#include "MidiFileParser.h"
 
 namespace dorva
 {
@@ -36,11 +35,11 @@ namespace dorva
         if (stream.readIntoMemoryBlock (bytes, largestFile + 1) > static_cast<std::size_t> (largestFile))
             return failure (file, tooLarge);
 
-        auto parse = parseMidiFile (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), longestSeconds);
+        auto reading = parseMidiFile (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), longestSeconds);
 
-        if (! parse.isValid())
-            return failure (file, parse.problem);
+        if (! reading.isValid())
+            return failure (file, reading.error);
 
-        return { std::move (parse.performance), {} };
+        return reading;
     }
 }
