@@ -63,9 +63,10 @@ namespace dorva
                "                     until both channels stay below " + number (RenderLimits::silenceDecibels)
                + " dBFS for " + number (RenderLimits::silenceSeconds) + " s,\n"
                "                     at most " + number (RenderLimits::longestTail) + " s\n"
-               "  --max-length SECONDS  refuse a MIDI file that plays longer than this (default "
-               + number (RenderLimits::defaultMaxLength) + ",\n"
-               "                     six hours; at most " + number (RenderLimits::largestMaxLength) + ")\n"
+               "  --max-length SECONDS\n"
+               "                     refuse a MIDI file that plays longer than this; by default "
+               + number (static_cast<int> (RenderLimits::defaultMaxLength)) + "\n"
+               "                     (six hours), at most " + number (static_cast<int> (RenderLimits::largestMaxLength)) + "\n"
                "  --demo             play a built-in phrase of five bars instead of a MIDI file\n"
                "  --snapshot FILE    paint the editor's face into a PNG file instead of rendering;\n"
                "                     with --demo the scope shows the end of the demo phrase\n"
