@@ -11,8 +11,8 @@
 using namespace dorva;
 
 // Where the WAV goes: "-" is standard output, an existing FIFO is written into and stays a
-// FIFO, and a file of the longest name a folder takes is written like any other. A stream
-// holds the same bytes as the file, its two sizes marked unknown (0xFFFFFFFF).
+// FIFO, and a file of the longest name a folder takes is written like any other. A stream that
+// cannot seek holds the same bytes as the file, its two sizes marked unknown (0xFFFFFFFF).
 
 namespace
 {
@@ -47,7 +47,8 @@ namespace
     };
 }
 
-TEST_F (OutputTarget, StandardOutputCarriesTheWavAsAStream)
+// Standard output sent to a file (as runTool sends it) can seek: the same bytes as a file.
+TEST_F (OutputTarget, StandardOutputIntoAFileCarriesTheWholeWav)
 {
     const auto file = phraseFile();
     const ToolResult result = runTool ({ "--tail", "0.25", phrase(), "-" });
@@ -55,7 +56,7 @@ TEST_F (OutputTarget, StandardOutputCarriesTheWavAsAStream)
     EXPECT_EQ (result.exitCode, 0) << result.err;
     EXPECT_EQ (result.err, "");
     ASSERT_GT (file.size(), 100u);
-    EXPECT_TRUE (result.out == asStream (file)) << "standard output holds " << result.out.size() << " bytes";
+    EXPECT_TRUE (result.out == file) << "standard output holds " << result.out.size() << " bytes";
 }
 
 TEST_F (OutputTarget, AFifoIsWrittenIntoAndStaysAFifo)

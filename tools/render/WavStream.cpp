@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorva
@@ -30,6 +32,12 @@ namespace dorva
 
     WavStream::WavStream (int descriptor, bool owned) noexcept : fd (descriptor), ownsDescriptor (owned)
     {
+        struct stat status {};
+        const int flags = ::fcntl (fd, F_GETFL);
+        start = ::lseek (fd, 0, SEEK_CUR);
+        seekable = ::fstat (fd, &status) == 0 && S_ISREG (status.st_mode) && flags >= 0 && (flags & O_APPEND) == 0
+                   && start >= 0;
+        headerSent = seekable; // a file takes the header as it comes, and the final one later
     }
 
     WavStream::~WavStream()
@@ -44,7 +52,14 @@ namespace dorva
 
     bool WavStream::setPosition (juce::int64 newPosition)
     {
-        return newPosition == position;
+        if (newPosition == position)
+            return true;
+
+        if (! seekable || ::lseek (fd, static_cast<off_t> (start + newPosition), SEEK_SET) < 0)
+            return false;
+
+        position = newPosition;
+        return true;
     }
 
     juce::int64 WavStream::getPosition()

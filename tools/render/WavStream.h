@@ -4,6 +4,8 @@
 // standard output, a pipe, a FIFO or a device. The bytes go out front to back and the stream
 // cannot seek, so the header cannot be completed afterwards: its RIFF and data sizes are sent
 // as 0xFFFFFFFF, the mark of a WAV stream of unknown length that audio tools read to its end.
+// Standard output sent to a regular file (not for appending) can seek: there the header is
+// completed at the end, as in any WAV file.
 
 #include <juce_core/juce_core.h>
 
@@ -33,6 +35,8 @@ namespace dorva
 
         int fd;
         bool ownsDescriptor;
+        bool seekable = false;
+        juce::int64 start = 0; // where the descriptor stood when the stream began
         juce::int64 position = 0;
         std::vector<char> header; // held back until the data chunk's header has come
         bool headerSent = false;
