@@ -125,6 +125,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kvarnlo.example/plugins/dorva-demo")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The standalone program opens JACK when it is there (loaded at run time, so no Depends): a
+# build with JACK recommends it.
+foreach(target Dorva Dorva_Standalone)
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+        get_target_property(definitions ${target} ${property})
+        if(definitions MATCHES "JUCE_JACK=1")
+            set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
+        endif()
+    endforeach()
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "monophonic synthesizer instrument (VST3, LV2, standalone)
 DORVA is a monophonic synthesizer instrument of the BRANVIKEN family by
 kvarnlo, played from MIDI: two morphing oscillators with FM and ring
