@@ -1,4 +1,5 @@
 #include "../common/CaseName.h"
+#include "../render/ScratchFolder.h"
 #include "InstalledTree.h"
 
 #include <gtest/gtest.h>
@@ -106,3 +107,32 @@ INSTANTIATE_TEST_SUITE_P (
         Listing { "PackageContents", "usr/", listPackage },
         Listing { "PackageUnpacked", "usr/", [] { return listFolder (unpackedRoot.folder); } }),
     CaseName {});
+
+// dpkg installs the package into a root of its own (with a database of its own, in which the
+// libraries it depends on are not installed) and removes every file of it again.
+TEST (DebianPackage, InstallsAndPurgesCleanlyInARootOfItsOwn)
+{
+    const ScratchFolder root;
+    for (const auto* folder : { "var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log" })
+        ASSERT_TRUE (root.file (folder).createDirectory());
+    for (const auto* file : { "var/lib/dpkg/status", "var/lib/dpkg/available" })
+        ASSERT_TRUE (root.file (file).create());
+
+    const juce::StringArray dpkg { "dpkg", "--root=" + root.folder.getFullPathName(), "--force-not-root", "--force-depends" };
+
+    auto install = dpkg;
+    install.addArray ({ "--install", package.getFullPathName() });
+    const auto installed = run (install);
+    ASSERT_EQ (installed.exitCode, 0) << installed.output;
+
+    const auto status = run ({ "dpkg-query", "--admindir=" + root.file ("var/lib/dpkg").getFullPathName(),
+                               "--show", "--showformat=${Status}", "dorva-demo" });
+    EXPECT_EQ (status.output, "install ok installed");
+    EXPECT_EQ (listFolder (root.file ("usr")), expectedListing (""));
+
+    auto purge = dpkg;
+    purge.addArray ({ "--purge", "dorva-demo" });
+    const auto purged = run (purge);
+    ASSERT_EQ (purged.exitCode, 0) << purged.output;
+    EXPECT_EQ (root.names(), juce::StringArray { "var" });
+}
