@@ -75,13 +75,24 @@ endforeach()
 # Manual pages, compressed as Debian wants them. dorva-render's is written by help2man from
 # its --help, so that it always lists the options the program takes; the standalone program
 # takes none, and its page is written by hand.
+find_program(DORVA_GZIP gzip REQUIRED)
+
+# A file of the source compressed into the staging folder under its own name and ".gz", the
+# same bytes at every build (no name, no time stamp).
+function(dorva_gzipped source)
+    get_filename_component(name "${source}" NAME)
+    add_custom_command(OUTPUT "${dorva_staging}/${name}.gz"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${dorva_staging}/${name}"
+        COMMAND "${DORVA_GZIP}" -9nf "${dorva_staging}/${name}"
+        DEPENDS "${source}"
+        VERBATIM)
+endfunction()
+
 find_program(DORVA_HELP2MAN help2man)
-find_program(DORVA_GZIP gzip)
-if(NOT DORVA_HELP2MAN OR NOT DORVA_GZIP)
-    message(WARNING "help2man or gzip not found: no manual pages (Debian packages help2man, gzip)")
+if(NOT DORVA_HELP2MAN)
+    message(WARNING "help2man not found (Debian package help2man): no manual pages")
 else()
     set(render_page "${dorva_staging}/dorva-render.1")
-    set(standalone_page "${dorva_staging}/DORVA-DEMO.1")
     add_custom_command(OUTPUT "${render_page}.gz"
         COMMAND "${DORVA_HELP2MAN}" --no-info --section=1 --version-string=${PROJECT_VERSION}
                 "--name=render MIDI files through the DORVA instrument into WAV files"
@@ -90,22 +101,14 @@ else()
         DEPENDS dorva-render
         COMMENT "Writing the manual page of dorva-render from its --help"
         VERBATIM)
-    add_custom_command(OUTPUT "${standalone_page}.gz"
-        COMMAND "${CMAKE_COMMAND}" -E copy "${dorva_linux}/DORVA-DEMO.1" "${standalone_page}"
-        COMMAND "${DORVA_GZIP}" -9nf "${standalone_page}"
-        DEPENDS "${dorva_linux}/DORVA-DEMO.1"
-        VERBATIM)
-    add_custom_target(dorva_manual_pages ALL DEPENDS "${render_page}.gz" "${standalone_page}.gz")
-    install(FILES "${render_page}.gz" "${standalone_page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    dorva_gzipped("${dorva_linux}/DORVA-DEMO.1")
+    add_custom_target(dorva_manual_pages ALL DEPENDS "${render_page}.gz" "${dorva_staging}/DORVA-DEMO.1.gz")
+    install(FILES "${render_page}.gz" "${dorva_staging}/DORVA-DEMO.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
 # The documents: the README, and the copyright file in Debian's machine-readable form (what is
 # known of the licences), with the package's change log.
-add_custom_command(OUTPUT "${dorva_staging}/changelog.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${dorva_linux}/changelog" "${dorva_staging}/changelog"
-    COMMAND "${DORVA_GZIP}" -9nf "${dorva_staging}/changelog"
-    DEPENDS "${dorva_linux}/changelog"
-    VERBATIM)
+dorva_gzipped("${dorva_linux}/changelog")
 add_custom_target(dorva_changelog ALL DEPENDS "${dorva_staging}/changelog.gz")
 install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${dorva_linux}/copyright" "${dorva_staging}/changelog.gz"
     DESTINATION "${CMAKE_INSTALL_DOCDIR}")
