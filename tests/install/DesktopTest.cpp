@@ -92,7 +92,11 @@ TEST_P (DesktopEntry, StartsTheInstalledProgramAndShowsItsIcon)
     // The metainfo names the installed entry as the way to start it.
     const auto metainfo = juce::parseXML (root.installed (metainfoPath));
     ASSERT_NE (metainfo, nullptr);
-    const auto text = [&] (const char* tag) { auto* e = metainfo->getChildByName (tag); return e != nullptr ? e->getAllSubText() : juce::String(); };
+    const auto text = [&] (const char* tag)
+    {
+        const auto* element = metainfo->getChildByName (tag);
+        return element != nullptr ? element->getAllSubText() : juce::String();
+    };
     EXPECT_EQ (text ("id"), appId);
     EXPECT_EQ (text ("launchable"), entry.getFileName());
 }
