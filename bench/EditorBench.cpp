@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "ReactorProbe.h"
 #include "Window.h"
 
@@ -30,8 +31,8 @@ namespace
         Reactor reactor;
         fillReactor (reactor);
         dorva::Panel panel (reactor);
-        panel.hoverTarget = 40;
-        panel.keepsFixedLayer = state.range (1) != 0;
+        PanelProbe::hoverTarget (panel) = 40;
+        PanelProbe::keepsLayers (panel) = state.range (1) != 0;
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
                            juce::SoftwareImageType());
@@ -60,7 +61,7 @@ namespace
 
         for (auto _ : state)
         {
-            panel.hoverTarget = (++frame % 2 == 0) ? 13 : 40;
+            PanelProbe::hoverTarget (panel) = (++frame % 2 == 0) ? 13 : 40;
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             panel.paint (g);
