@@ -10,8 +10,8 @@
 using namespace dorva;
 
 // The editor's cost on the message thread: one full paint of the face into a software image
-// at 1x and 2x (30 of them a second while the editor is open), from scratch and over the kept
-// fixed layer, a frame after the hovered control changed, and opening the editor.
+// at 1x and 2x, from scratch and from the kept pictures; the frames the panel asks for after
+// the hovered control changed and after one knob moved; and opening the editor.
 
 namespace
 {
@@ -46,8 +46,20 @@ namespace
         }
     }
 
-    // A frame after the mouse moved to another control: the hovered control is drawn anew,
-    // alternating between a knob and a cell so that every frame sees a change.
+    // One frame as the panel asks for it: the tick, then a paint clipped to the boxes it asked for.
+    void paintFrame (dorva::Panel& panel, juce::Image& image, float scale, const juce::RectangleList<int>& asked)
+    {
+        panel.timerCallback();
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (asked);
+        panel.paint (g);
+        benchmark::ClobberMemory();
+    }
+
+    // A frame after the mouse moved to another control: the controls that lost and took the
+    // highlight and the status line are drawn anew, alternating between a knob and a cell so
+    // that every frame sees a change.
     void paintAfterHoverMoved (benchmark::State& state)
     {
         const float scale = static_cast<float> (state.range (0));
@@ -57,15 +69,40 @@ namespace
 
         juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
                            juce::SoftwareImageType());
+        paintFrame (panel, image, scale, juce::RectangleList<int> (image.getBounds()));
+
+        juce::RectangleList<int> asked;
+        asked.add (layout::knobArea (13).toRectangle());
+        asked.add (layout::cellArea (40).toRectangle());
+        asked.add (layout::statusLine.toRectangle());
         int frame = 0;
 
         for (auto _ : state)
         {
             PanelProbe::hoverTarget (panel) = (++frame % 2 == 0) ? 13 : 40;
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            panel.paint (g);
-            benchmark::ClobberMemory();
+            paintFrame (panel, image, scale, asked);
+        }
+    }
+
+    // A frame after the host moved one knob.
+    void paintAfterKnobMoved (benchmark::State& state)
+    {
+        const float scale = static_cast<float> (state.range (0));
+        Reactor reactor;
+        fillReactor (reactor);
+        dorva::Panel panel (reactor);
+
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
+                           juce::SoftwareImageType());
+        paintFrame (panel, image, scale, juce::RectangleList<int> (image.getBounds()));
+
+        const juce::RectangleList<int> asked (layout::knobArea (knob::cutoff).toRectangle());
+        int frame = 0;
+
+        for (auto _ : state)
+        {
+            reactor.parameter (knob::cutoff).setValueNotifyingHost ((++frame % 2 == 0) ? 0.3f : 0.7f);
+            paintFrame (panel, image, scale, asked);
         }
     }
 
@@ -84,6 +121,7 @@ namespace
 
 BENCHMARK (paintFace)->ArgNames ({ "scale", "fixedLayer" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (paintAfterHoverMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (paintAfterKnobMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (openEditor)->Arg (1060)->Arg (1500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)

@@ -136,7 +136,7 @@ namespace dorva
     void Panel::mouseUp (const juce::MouseEvent& e)
     {
         if (isMatrixIndex (dragTarget) && ! e.mouseWasDraggedSinceMouseDown())
-            reactor.toggleConnection (dragTarget);
+            reactor.toggleConnection (dragTarget, dragStartValue);
 
         endDrag();
     }

@@ -78,7 +78,8 @@ namespace dorva
         void resetToProgram();
         void restoreFromProgram (int knobIndex);
         void invertDepth (int cellIndex);
-        void toggleConnection (int cellIndex);
+        // Connects a cell that was at 0 when it was pressed, cuts any other.
+        void toggleConnection (int cellIndex, float depthAtPress);
 
         // MUTATE: the current patch nudged around where it is, from the instance's own random
         // source; each value that changes is one complete gesture, in index order. The program

@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "PanelMouse.h"
 
+#include <optional>
 #include <string>
 
 using namespace dorva;
@@ -197,27 +198,38 @@ struct CellClickCase
 {
     std::string name;
     float before, after;
+    std::optional<float> hostWritesDuringTheClick = std::nullopt;
 };
 
 class CellClicks : public PlayedPanel, public ::testing::WithParamInterface<CellClickCase> {};
 
+// The click acts on the value the cell had at the press, whatever the host writes before the release.
 TEST_P (CellClicks, ConnectOrCutInOneGesture)
 {
     const int cell = 50;
     set (cell, GetParam().before);
     const auto area = dorva::layout::cellArea (cell);
 
-    mouse.click (area.x + 21, area.y + 21);
+    mouse.press (area.x + 21, area.y + 21);
+    if (const auto written = GetParam().hostWritesDuringTheClick)
+        reactor.parameter (cell).setValueNotifyingHost (reactor.parameter (cell).convertTo0to1 (*written));
+    mouse.release (area.x + 21, area.y + 21);
 
     EXPECT_EQ (value (cell), GetParam().after);
-    EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (cell));
+    if (GetParam().hostWritesDuringTheClick)
+        EXPECT_EQ (host.notes, (std::vector<Note> { { ParameterRecorder::begin, cell }, { ParameterRecorder::value, cell },
+                                                    { ParameterRecorder::value, cell }, { ParameterRecorder::end, cell } }));
+    else
+        EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (cell));
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, CellClicks, ::testing::Values (
     CellClickCase { "EmptyGetsHalf", 0.0f, 0.5f },
     CellClickCase { "HalfIsCut", 0.5f, 0.0f },
     CellClickCase { "NegativeIsCut", -0.3f, 0.0f },
-    CellClickCase { "FullIsCut", 1.0f, 0.0f }), CaseName {});
+    CellClickCase { "FullIsCut", 1.0f, 0.0f },
+    CellClickCase { "EmptyAtThePressGetsHalfThoughTheHostConnectedIt", 0.0f, 0.5f, 0.8f },
+    CellClickCase { "ConnectedAtThePressIsCutThoughTheHostCutIt", 0.5f, 0.0f, 0.0f }), CaseName {});
 
 TEST_F (PlayedPanel, AClickOnAKnobChangesNothing)
 {
