@@ -16,8 +16,8 @@ using namespace dorva;
 // What an open editor costs the process while it sits on the screen: the real Window as a
 // top-level window on the display, the message loop running for a few seconds per case, and
 // the process's CPU time per second of wall time from its own getrusage figures. A second
-// thread plays the host's audio thread, 512-frame blocks at 48 kHz; the CPU time it spends
-// rendering is taken out, so the figure is what the editor and the message loop cost.
+// thread plays the host's audio thread, 512-frame blocks at 48 kHz; all the CPU time it takes
+// is taken out, so the figure is what the editor and the message loop cost.
 // Run it on a virtual display large enough for the widest window, pinned to one core:
 //   xvfb-run -a -s "-screen 0 2400x1600x24" taskset -c 3 build/bench/window_bench
 
@@ -64,6 +64,7 @@ namespace
             thread.join();
         }
 
+        // The thread's whole CPU time so far, as of its last block.
         double renderingSeconds() const noexcept { return rendering.load(); }
 
     private:
@@ -73,7 +74,6 @@ namespace
             juce::MidiBuffer midi;
             const auto period = std::chrono::duration<double> (blockSize / sampleRate);
             auto next = std::chrono::steady_clock::now();
-            double spent = 0.0;
             int block = 0;
 
             if (activity == Activity::heldNote)
@@ -81,7 +81,6 @@ namespace
 
             while (running.load())
             {
-                const double start = threadSeconds();
                 const float wave = 0.5f + 0.45f * std::sin (0.05f * static_cast<float> (block++));
 
                 if (activity == Activity::oneAutomated)
@@ -93,11 +92,9 @@ namespace
                 buffer.clear();
                 reactor.processBlock (buffer, midi);
                 midi.clear();
-                spent += threadSeconds() - start;
-                rendering.store (spent);
-
                 next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
                 std::this_thread::sleep_until (next);
+                rendering.store (threadSeconds());
             }
         }
 

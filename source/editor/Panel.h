@@ -100,12 +100,24 @@ namespace dorva
             bool valid = false;
         };
 
+        // The boxes a tick asks for or a paint redraws, without allocating.
+        struct BoxList
+        {
+            static constexpr int mergedBoxes = 12;
+            std::array<juce::Rectangle<int>, partCount + 2> boxes;
+            juce::Rectangle<int> around;
+            int count = 0;
+
+            void add (juce::Rectangle<int> box) noexcept;
+            bool merged() const noexcept;
+        };
+
         void readFace (Face& face) const noexcept;
         void readScope (Face& face) const noexcept;
         bool partChanged (int part, const Face& now) const noexcept;
         juce::Rectangle<int> partBox (int part, const Face& now) const noexcept;
         void takePart (int part, const Face& now) noexcept;
-        void askFor (int part, const Face& now);
+        void askFor (int part, const Face& now, BoxList& asks) noexcept;
         bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
         void rebuildPictures (const juce::AffineTransform& device, const Face& now);
         void updatePicture (juce::Graphics& g, const Face& now);

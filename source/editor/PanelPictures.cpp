@@ -144,9 +144,24 @@ namespace dorva
         }
     }
 
-    void Panel::askFor (int part, const Face& face)
+    // Many boxes at once are asked for and drawn as the one box around them: that costs no more
+    // than a pass over the whole face, where each box on its own would add its overhead.
+    void Panel::BoxList::add (juce::Rectangle<int> box) noexcept
     {
-        repaint (partBox (part, face));
+        if (count < static_cast<int> (boxes.size()))
+            boxes[static_cast<std::size_t> (count)] = box;
+
+        around = count++ == 0 ? box : around.getUnion (box);
+    }
+
+    bool Panel::BoxList::merged() const noexcept
+    {
+        return count > mergedBoxes;
+    }
+
+    void Panel::askFor (int part, const Face& face, BoxList& asks) noexcept
+    {
+        asks.add (partBox (part, face));
         pictures.asked[static_cast<std::size_t> (part)] = true;
     }
 
@@ -172,15 +187,23 @@ namespace dorva
             return;
         }
 
+        BoxList asks;
+
         // The highlight lies in the fixed layer: the controls that lose and take it are drawn anew.
         if (reading.hoverTarget != pictures.drawn.hoverTarget)
             for (const int target : { pictures.drawn.hoverTarget, reading.hoverTarget })
                 if (isParameterIndex (target))
-                    askFor (target, reading);
+                    askFor (target, reading, asks);
 
         for (int part = 0; part < partCount; ++part)
             if (pictures.stale[static_cast<std::size_t> (part)] || partChanged (part, reading))
-                askFor (part, reading);
+                askFor (part, reading, asks);
+
+        if (asks.merged())
+            repaint (asks.around);
+        else
+            for (int b = 0; b < asks.count; ++b)
+                repaint (asks.boxes[static_cast<std::size_t> (b)]);
     }
 
     void Panel::paint (juce::Graphics& g)
@@ -237,8 +260,7 @@ namespace dorva
                 }
         }
 
-        std::array<juce::Rectangle<int>, partCount> boxes;
-        int boxCount = 0;
+        BoxList redrawn;
 
         for (int part = 0; part < partCount; ++part)
         {
@@ -254,7 +276,7 @@ namespace dorva
 
             takePart (part, current);
             pictures.stale[index] = false;
-            boxes[static_cast<std::size_t> (boxCount++)] = box;
+            redrawn.add (box);
 
             if (! pictures.asked[index])
                 repaint (box);
@@ -265,8 +287,11 @@ namespace dorva
             drawn.scopeCounter = current.scopeCounter;
 
         // Every record first, then the boxes: where two boxes meet, both show what is recorded.
-        for (int b = 0; b < boxCount; ++b)
-            redrawBox (pictures.picture, boxes[static_cast<std::size_t> (b)], Layers::live);
+        if (redrawn.merged())
+            redrawBox (pictures.picture, redrawn.around, Layers::live);
+        else
+            for (int b = 0; b < redrawn.count; ++b)
+                redrawBox (pictures.picture, redrawn.boxes[static_cast<std::size_t> (b)], Layers::live);
     }
 
     void Panel::rebuildPictures (const juce::AffineTransform& device, const Face& current)

@@ -47,8 +47,10 @@ namespace
             desk.setBounds (0, 0, layout::maximumWidth + 100, layout::maximumHeight + 100);
             desk.setCachedComponentImage (asked); // the desk owns it from here
             desk.addAndMakeVisible (window);
+
             desk.setVisible (true);
             window.setSize (GetParam().width, GetParam().height);
+            hideResizer();
             screen = juce::Image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
 
             for (int i = 0; i < 3; ++i)
@@ -140,7 +142,18 @@ namespace
                 return;
 
             window.setSize (width, dorva::Window::heightForWidth (width));
+            hideResizer();
             screen = juce::Image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
+        }
+
+        // JUCE's resizer corner lies over the panel and draws its stripes under each clip as it
+        // is given; only the panel's own pixels are the subject here. The window shows the
+        // corner again at every resize.
+        void hideResizer()
+        {
+            for (auto* child : window.getChildren())
+                if (child != &window.panel)
+                    child->setVisible (false);
         }
 
         void fillScope (float amplitude, float rate)
