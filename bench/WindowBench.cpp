@@ -35,6 +35,7 @@ namespace
     constexpr double measuredSeconds = 4.0;
 
     enum class Activity { idle, heldNote, oneAutomated, allAutomated };
+    enum class Face { editor, emptyWindow };
 
     double threadSeconds() noexcept
     {
@@ -114,7 +115,9 @@ namespace
             juce::detail::dispatchNextMessageOnSystemQueue (false);
     }
 
-    void openWindow (benchmark::State& state, Activity activity)
+    // The editor, or for comparison an empty component of the same size: what JUCE's window and
+    // message loop cost by themselves.
+    void openWindow (benchmark::State& state, Activity activity, Face face = Face::editor)
     {
         const int width = static_cast<int> (state.range (0));
         Reactor reactor;
@@ -122,7 +125,10 @@ namespace
         reactor.prepareToPlay (sampleRate, blockSize);
         reactor.editorWidth.store (width);
 
-        dorva::Window window (reactor);
+        dorva::Window dorvaWindow (reactor);
+        juce::Component empty;
+        empty.setSize (dorvaWindow.getWidth(), dorvaWindow.getHeight());
+        juce::Component& window = face == Face::editor ? static_cast<juce::Component&> (dorvaWindow) : empty;
         window.setTopLeftPosition (0, 0);
         window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         window.setVisible (true);
@@ -146,6 +152,7 @@ namespace
     }
 }
 
+BENCHMARK_CAPTURE (openWindow, emptyWindow, Activity::idle, Face::emptyWindow)->ArgName ("width")->Arg (1060)->Arg (2120)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (openWindow, idle, Activity::idle)->ArgName ("width")->Arg (1060)->Arg (2120)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (openWindow, heldNote, Activity::heldNote)->ArgName ("width")->Arg (1060)->Arg (2120)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (openWindow, oneAutomated, Activity::oneAutomated)->ArgName ("width")->Arg (1060)->Arg (2120)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

@@ -96,7 +96,7 @@ namespace dorva
             std::array<bool, partCount> stale {}; // the part's box in the picture is out of date
             std::array<bool, partCount> asked {}; // a tick asked for the part's box since the last paint
             bool askedAll = false;
-            std::vector<juce::PixelRGB> column;  // one column of pixels kept while a box is redrawn
+            std::vector<juce::PixelRGB> ring;    // the pixels around a box, kept while it is redrawn
             bool valid = false;
         };
 

@@ -9,9 +9,9 @@
 // The picture is kept in the device's pixels over a fixed layer of everything that depends only
 // on the language and the hovered control; paint brings the parts that meet its clip up to date
 // in the picture and copies the clipped pixels out. A box is redrawn with its clip widened by
-// one column to the right, which is put back afterwards: the renderer pulls a shape's edges that
-// lie beyond the clip's right side into its last column, so that column alone would differ from
-// a pass over the whole face.
+// one pixel on every side, and that ring of pixels is put back afterwards: the renderer pulls a
+// shape's edges that lie beyond the clip into the clip's outermost pixels, so those alone may
+// differ from a pass over the whole face.
 
 namespace dorva
 {
@@ -305,7 +305,7 @@ namespace dorva
         {
             pictures.fixed = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
             pictures.picture = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
-            pictures.column.resize (static_cast<std::size_t> (height));
+            pictures.ring.resize (static_cast<std::size_t> (2 * (width + height) + 4));
         }
 
         pictures.device = device;
@@ -330,7 +330,8 @@ namespace dorva
     }
 
     // Draws one canvas box of the fixed layer, or of the picture over the fixed layer, anew from
-    // the record. The column right of the box is kept and put back (see the top of this file).
+    // the record. The clip is one pixel wider on every side and the ring of pixels around the
+    // box is put back afterwards (see the top of this file).
     void Panel::redrawBox (juce::Image& image, juce::Rectangle<int> box, Layers layers)
     {
         const juce::Rectangle<int> pixels = box.toFloat().transformedBy (pictures.device).getSmallestIntegerContainer()
@@ -338,32 +339,37 @@ namespace dorva
         if (pixels.isEmpty())
             return;
 
-        const bool keepsColumn = pixels.getRight() < image.getWidth();
-        const int columnX = pixels.getRight();
+        const juce::Rectangle<int> grown = pixels.expanded (1).getIntersection (image.getBounds());
 
-        if (keepsColumn)
+        // Visits the pixels of the ring, in the same order each time.
+        const auto forRing = [&] (auto&& visit)
         {
-            const juce::Image::BitmapData data (image, columnX, pixels.getY(), 1, pixels.getHeight(), juce::Image::BitmapData::readOnly);
-            for (int y = 0; y < pixels.getHeight(); ++y)
-                pictures.column[static_cast<std::size_t> (y)] = *reinterpret_cast<const juce::PixelRGB*> (data.getLinePointer (y));
-        }
+            std::size_t n = 0;
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+            for (int y = grown.getY(); y < grown.getBottom(); ++y)
+                for (int x = grown.getX(); x < grown.getRight(); ++x)
+                {
+                    if (pixels.contains (x, y))
+                        x = pixels.getRight() - 1; // on to the right side of the ring
+                    else
+                        visit (*reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y)), pictures.ring[n++]);
+                }
+        };
+
+        forRing ([] (const juce::PixelRGB& p, juce::PixelRGB& kept) { kept = p; });
 
         if (layers == Layers::live)
             copyPixels (pictures.fixed, image, pixels);
 
         {
             juce::Graphics g (image);
-            g.reduceClipRegion (keepsColumn ? pixels.withWidth (pixels.getWidth() + 1) : pixels);
+            g.reduceClipRegion (grown);
             g.addTransform (pictures.device);
             paintLayers (g, pictures.drawn, layers);
         }
 
-        if (keepsColumn)
-        {
-            juce::Image::BitmapData data (image, columnX, pixels.getY(), 1, pixels.getHeight(), juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < pixels.getHeight(); ++y)
-                *reinterpret_cast<juce::PixelRGB*> (data.getLinePointer (y)) = pictures.column[static_cast<std::size_t> (y)];
-        }
+        forRing ([] (juce::PixelRGB& p, const juce::PixelRGB& kept) { p = kept; });
     }
 
     // The transform from canvas units to the pixels of the top-level component's device: the

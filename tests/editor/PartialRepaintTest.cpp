@@ -178,7 +178,7 @@ namespace
 TEST_P (PartialRepaint, GivesAtEveryFrameThePictureOfAPaintFromScratch)
 {
     const auto flag = static_cast<std::uint32_t> (GTEST_FLAG_GET (random_seed));
-    const std::uint32_t seed = flag != 0 ? flag : std::random_device {}();
+    const std::uint32_t seed = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
     SCOPED_TRACE ("seed " + std::to_string (seed) + " (replay with --gtest_random_seed=" + std::to_string (seed) + ")");
     std::mt19937 random (seed);
     const auto below = [&random] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
@@ -298,7 +298,7 @@ TEST_P (PartialRepaint, GivesAtEveryFrameThePictureOfAPaintFromScratch)
 
         window.panel.timerCallback();
         paintUntilSettled();
-        expectScreenAsFromScratch ("step " + std::to_string (step) + ":" + what);
+        expectScreenAsFromScratch ("step " + std::to_string (step) + " at " + window.getBounds().toString().toStdString() + ":" + what);
     }
 }
 
