@@ -57,20 +57,30 @@ namespace
         benchmark::ClobberMemory();
     }
 
+    // A panel whose pictures are drawn, and the image its frames are painted into.
+    struct PaintedPanel
+    {
+        explicit PaintedPanel (float s) : scale (s)
+        {
+            fillReactor (reactor);
+            paintFrame (panel, image, scale, juce::RectangleList<int> (image.getBounds()));
+        }
+
+        void frame (const juce::RectangleList<int>& asked) { paintFrame (panel, image, scale, asked); }
+
+        const float scale;
+        Reactor reactor;
+        dorva::Panel panel { reactor };
+        juce::Image image { juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
+                            juce::SoftwareImageType() };
+    };
+
     // A frame after the mouse moved to another control: the controls that lost and took the
     // highlight and the status line are drawn anew, alternating between a knob and a cell so
     // that every frame sees a change.
     void paintAfterHoverMoved (benchmark::State& state)
     {
-        const float scale = static_cast<float> (state.range (0));
-        Reactor reactor;
-        fillReactor (reactor);
-        dorva::Panel panel (reactor);
-
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
-                           juce::SoftwareImageType());
-        paintFrame (panel, image, scale, juce::RectangleList<int> (image.getBounds()));
-
+        PaintedPanel face (static_cast<float> (state.range (0)));
         juce::RectangleList<int> asked;
         asked.add (layout::knobArea (13).toRectangle());
         asked.add (layout::cellArea (40).toRectangle());
@@ -79,30 +89,22 @@ namespace
 
         for (auto _ : state)
         {
-            PanelProbe::hoverTarget (panel) = (++frame % 2 == 0) ? 13 : 40;
-            paintFrame (panel, image, scale, asked);
+            PanelProbe::hoverTarget (face.panel) = (++frame % 2 == 0) ? 13 : 40;
+            face.frame (asked);
         }
     }
 
     // A frame after the host moved one knob.
     void paintAfterKnobMoved (benchmark::State& state)
     {
-        const float scale = static_cast<float> (state.range (0));
-        Reactor reactor;
-        fillReactor (reactor);
-        dorva::Panel panel (reactor);
-
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (1060.0f * scale), juce::roundToInt (690.0f * scale), true,
-                           juce::SoftwareImageType());
-        paintFrame (panel, image, scale, juce::RectangleList<int> (image.getBounds()));
-
+        PaintedPanel face (static_cast<float> (state.range (0)));
         const juce::RectangleList<int> asked (layout::knobArea (knob::cutoff).toRectangle());
         int frame = 0;
 
         for (auto _ : state)
         {
-            reactor.parameter (knob::cutoff).setValueNotifyingHost ((++frame % 2 == 0) ? 0.3f : 0.7f);
-            paintFrame (panel, image, scale, asked);
+            face.reactor.parameter (knob::cutoff).setValueNotifyingHost ((++frame % 2 == 0) ? 0.3f : 0.7f);
+            face.frame (asked);
         }
     }
 

@@ -44,23 +44,7 @@ namespace
         // Compares a frame with the fixed layer against one drawn from scratch.
         void expectSamePicture (const std::string& when)
         {
-            const juce::Image scratch = paintWindow (false);
-            const juce::Image layered = paintWindow (true);
-            ASSERT_EQ (scratch.getBounds(), layered.getBounds());
-
-            int differing = 0;
-
-            for (int y = 0; y < scratch.getHeight(); ++y)
-                for (int x = 0; x < scratch.getWidth(); ++x)
-                {
-                    const juce::Colour a = scratch.getPixelAt (x, y), b = layered.getPixelAt (x, y);
-
-                    if (a != b && ++differing <= 3)
-                        ADD_FAILURE() << when << ": pixel " << x << ", " << y << " is " << b.toDisplayString (true)
-                                      << " with the fixed layer, " << a.toDisplayString (true) << " from scratch";
-                }
-
-            EXPECT_EQ (differing, 0) << when;
+            expectSamePixels (paintWindow (false), paintWindow (true), when, "with the fixed layer");
         }
 
         Reactor reactor;

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "FaceFixture.h"
 #include "PanelMouse.h"
 #include "PanelProbe.h"
 #include "ReactorProbe.h"
@@ -119,21 +120,7 @@ namespace
 
         void expectScreenAsFromScratch (const std::string& when)
         {
-            const juce::Image scratch = paintFromScratch();
-            ASSERT_EQ (scratch.getBounds(), screen.getBounds()) << when;
-            int differing = 0;
-
-            for (int y = 0; y < scratch.getHeight(); ++y)
-                for (int x = 0; x < scratch.getWidth(); ++x)
-                {
-                    const juce::Colour a = scratch.getPixelAt (x, y), b = screen.getPixelAt (x, y);
-
-                    if (a != b && ++differing <= 3)
-                        ADD_FAILURE() << when << ": pixel " << x << ", " << y << " is " << b.toDisplayString (true)
-                                      << " on the screen, " << a.toDisplayString (true) << " from scratch";
-                }
-
-            EXPECT_EQ (differing, 0) << when;
+            expectSamePixels (paintFromScratch(), screen, when, "on the screen");
         }
 
         void resize (int width)
