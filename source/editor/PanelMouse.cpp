@@ -157,6 +157,7 @@ namespace dorva
         reactor.setLanguage (chosen);
         FamilySettings::rememberLanguage (chosen);
         reactor.updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withNonParameterStateChanged (true));
+        pictures.askedAll = true;
         repaint();
     }
 }
