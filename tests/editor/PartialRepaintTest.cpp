@@ -48,7 +48,6 @@ namespace
             desk.setBounds (0, 0, layout::maximumWidth + 100, layout::maximumHeight + 100);
             desk.setCachedComponentImage (asked); // the desk owns it from here
             desk.addAndMakeVisible (window);
-
             desk.setVisible (true);
             window.setSize (GetParam().width, GetParam().height);
             hideResizer();
