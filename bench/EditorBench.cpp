@@ -11,7 +11,8 @@ using namespace dorva;
 
 // The editor's cost on the message thread: one full paint of the face into a software image
 // at 1x and 2x, from scratch and from the kept pictures; the frames the panel asks for after
-// the hovered control changed and after one knob moved; and opening the editor.
+// the hovered control changed, after one knob moved and after the scope moved on; and opening
+// the editor.
 
 namespace
 {
@@ -108,6 +109,24 @@ namespace
         }
     }
 
+    // A frame while a note sounds: the scope's ring moved on by one block.
+    void paintAfterScopeMoved (benchmark::State& state)
+    {
+        PaintedPanel face (static_cast<float> (state.range (0)));
+        auto& ring = ReactorProbe::scopeRing (face.reactor);
+        const juce::RectangleList<int> asked (layout::scope.toRectangle().getUnion ({ 23, 648, 266, 42 }));
+        int frame = 0;
+
+        for (auto _ : state)
+        {
+            const float phase = 0.1f * static_cast<float> (++frame);
+            for (int i = 0; i < Reactor::scopeRingSize; ++i)
+                ring[static_cast<std::size_t> (i)].store (0.8f * std::sin (phase + 0.2f * static_cast<float> (i)));
+            ReactorProbe::sampleCounter (face.reactor).fetch_add (512);
+            face.frame (asked);
+        }
+    }
+
     void openEditor (benchmark::State& state)
     {
         Reactor reactor;
@@ -124,6 +143,7 @@ namespace
 BENCHMARK (paintFace)->ArgNames ({ "scale", "fixedLayer" })->ArgsProduct ({ { 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (paintAfterHoverMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (paintAfterKnobMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (paintAfterScopeMoved)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (openEditor)->Arg (1060)->Arg (1500)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 int main (int argc, char** argv)
