@@ -31,6 +31,7 @@ namespace dorva
         {
             auto parameter = makeParameter (i, defaults[i]);
             params[static_cast<std::size_t> (i)] = parameter.get();
+            parameter->addListener (&openGestures);
             addParameter (parameter.release());
         }
 
@@ -38,7 +39,12 @@ namespace dorva
             slot.store (0.0f);
     }
 
-    Reactor::~Reactor() = default;
+    Reactor::~Reactor()
+    {
+        // The parameters outlive the members: the base class deletes them.
+        for (auto* parameter : params)
+            parameter->removeListener (&openGestures);
+    }
 
     std::uint32_t Reactor::freshMutationStart()
     {

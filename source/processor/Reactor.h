@@ -9,6 +9,7 @@
 #include "HeldNotes.h"
 #include "Language.h"
 #include "Mutation.h"
+#include "OpenGestures.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -103,6 +104,8 @@ namespace dorva
 
         // Owned by the base class; read through parameter() and currentPatch().
         std::array<juce::AudioParameterFloat*, parameterCount> params {};
+        // Listens to every one of them.
+        OpenGestures openGestures;
 
         // Read through language(); written by setLanguage() and the saved state.
         std::atomic<bool> english { false };
