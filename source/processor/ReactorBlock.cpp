@@ -32,14 +32,15 @@ namespace dorva
         auto event = midi.cbegin();
         const auto end = midi.cend();
 
+        // Notes queued since the last block come first, as if they stood at its first sample.
+        queuedNotes.drain ([this] (const NoteQueue::Message& m) { receive (m.data(), static_cast<int> (m.size())); });
+
         for (int i = 0; i < numSamples; ++i)
         {
             for (; event != end && (*event).samplePosition <= i; ++event)
             {
                 const auto metadata = *event;
-
-                if (metadata.numBytes <= longestShortMessage)
-                    dispatch (metadata.getMessage());
+                receive (metadata.data, metadata.numBytes);
             }
 
             const StereoFrame frame = engine.renderFrame();
@@ -79,6 +80,20 @@ namespace dorva
             if (const auto bpm = position->getBpm())
                 if (std::isfinite (*bpm)) // a tempo that is not a number is no tempo: the last one stays
                     engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
+    }
+
+    // Every message the block takes, from the host's buffer or from the queue, enters here.
+    void Reactor::receive (const juce::uint8* data, int numBytes) noexcept
+    {
+        if (numBytes <= longestShortMessage)
+            dispatch (juce::MidiMessage (data, numBytes));
+    }
+
+    bool Reactor::queueNote (int noteNumber, int velocity) noexcept
+    {
+        const auto note = static_cast<juce::uint8> (juce::jlimit (0, midiNoteCount - 1, noteNumber));
+        const auto level = static_cast<juce::uint8> (juce::jlimit (0, 127, velocity));
+        return queuedNotes.push (level > 0 ? NoteQueue::Message { 0x90, note, level } : NoteQueue::Message { 0x80, note, 0 });
     }
 
     void Reactor::dispatch (const juce::MidiMessage& message) noexcept

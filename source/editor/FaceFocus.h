@@ -1,0 +1,33 @@
+#pragma once
+
+// Gives the face the keyboard focus in the standalone program, so the computer keyboard plays
+// at once: when the face's window is brought to the front (it opens, or comes back from being
+// minimised) and nothing inside it has the focus yet, and whenever the window takes the focus
+// itself with nothing inside it focused, as it does when it is activated. Focus the user gave to
+// another control of the window stays there.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace dorva
+{
+    class FaceFocus : private juce::FocusChangeListener, private juce::ComponentListener
+    {
+    public:
+        explicit FaceFocus (juce::Component& faceToFocus);
+        ~FaceFocus() override;
+
+        FaceFocus (const FaceFocus&) = delete;
+        FaceFocus& operator= (const FaceFocus&) = delete;
+
+    private:
+        void globalFocusChanged (juce::Component* focused) override;
+        void componentBroughtToFront (juce::Component& component) override;
+        void componentParentHierarchyChanged (juce::Component& component) override;
+
+        void followWindow();
+        void takeFocus();
+
+        juce::Component& face;
+        juce::Component::SafePointer<juce::Component> window;
+    };
+}

@@ -1,0 +1,114 @@
+#include "XInputEvents.h"
+
+#include <X11/Xlib.h>
+
+#include <initializer_list>
+
+namespace dorva
+{
+    XInputEvents::XInputEvents() : display (XOpenDisplay (nullptr)) {}
+
+    XInputEvents::~XInputEvents()
+    {
+        if (display != nullptr)
+            XCloseDisplay (static_cast<Display*> (display));
+    }
+
+    bool XInputEvents::provideKey (unsigned long keySymbol)
+    {
+        auto* x = static_cast<Display*> (display);
+
+        if (x == nullptr)
+            return false;
+
+        if (XKeysymToKeycode (x, keySymbol) != 0)
+            return true;
+
+        int lowest = 0, highest = 0, perKey = 0;
+        XDisplayKeycodes (x, &lowest, &highest);
+        auto* symbols = XGetKeyboardMapping (x, static_cast<KeyCode> (lowest), highest - lowest + 1, &perKey);
+        bool provided = false;
+
+        for (int code = highest; code >= lowest && ! provided; --code)
+        {
+            const auto* row = symbols + (code - lowest) * perKey;
+            bool unused = true;
+
+            for (int k = 0; k < perKey; ++k)
+                unused = unused && row[k] == NoSymbol;
+
+            if (unused)
+            {
+                KeySym both[] = { keySymbol, keySymbol };
+                XChangeKeyboardMapping (x, code, 2, both, 1);
+                XSync (x, False);
+                provided = true;
+            }
+        }
+
+        XFree (symbols);
+        return provided;
+    }
+
+    void XInputEvents::press (void* window, unsigned long keySymbol) { send (window, keySymbol, true, ++clock); }
+    void XInputEvents::release (void* window, unsigned long keySymbol) { send (window, keySymbol, false, ++clock); }
+
+    void XInputEvents::repeat (void* window, unsigned long keySymbol)
+    {
+        ++clock;
+        send (window, keySymbol, false, clock);
+        send (window, keySymbol, true, clock);
+    }
+
+    void XInputEvents::send (void* window, unsigned long keySymbol, bool down, unsigned long time)
+    {
+        auto* x = static_cast<Display*> (display);
+        const auto target = reinterpret_cast<Window> (window);
+
+        XEvent event {};
+        event.xkey.type = down ? KeyPress : KeyRelease;
+        event.xkey.display = x;
+        event.xkey.window = target;
+        event.xkey.root = DefaultRootWindow (x);
+        event.xkey.subwindow = None;
+        event.xkey.time = time;
+        event.xkey.x = event.xkey.y = event.xkey.x_root = event.xkey.y_root = 1;
+        event.xkey.keycode = XKeysymToKeycode (x, keySymbol);
+        event.xkey.same_screen = True;
+
+        XSendEvent (x, target, True, down ? KeyPressMask : KeyReleaseMask, &event);
+        XSync (x, False);
+    }
+
+    void XInputEvents::click (void* window, int x, int y)
+    {
+        auto* xd = static_cast<Display*> (display);
+        const auto target = reinterpret_cast<Window> (window);
+
+        for (const bool down : { true, false })
+        {
+            XEvent event {};
+            event.xbutton.type = down ? ButtonPress : ButtonRelease;
+            event.xbutton.display = xd;
+            event.xbutton.window = target;
+            event.xbutton.root = DefaultRootWindow (xd);
+            event.xbutton.subwindow = None;
+            event.xbutton.time = ++clock;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = down ? 0 : Button1Mask;
+            event.xbutton.same_screen = True;
+            XSendEvent (xd, target, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+
+        XSync (xd, False);
+    }
+
+    void XInputEvents::takeFocusAway()
+    {
+        auto* x = static_cast<Display*> (display);
+        XSetInputFocus (x, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync (x, False);
+    }
+}
