@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The standalone program where no JACK library is installed (the library hidden from the loader)
+# but its settings still ask for JACK, as when a user chose JACK and JACK was later removed: it
+# starts, opens no JACK client although a JACK server runs, and plays through ALSA instead, into
+# an ALSA device of the test's own (a file under a null device, from the temporary home's
+# .asoundrc, so no sound card is needed).
+set -u
+
+program=$1
+hide=$2
+
+if [ -z "${DORVA_OWN_DISPLAY:-}" ]; then
+    DORVA_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+
+home=$(mktemp -d)
+export HOME=$home
+export JACK_DEFAULT_SERVER="dorva-nojack-$$-$RANDOM"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+server= pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    if [ -n "$server" ]; then kill "$server" 2> /dev/null; wait "$server" 2> /dev/null; fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    cat "$home/out.txt" 2> /dev/null
+    exit 1
+}
+
+jackd --no-realtime -d dummy -r 48000 -p 256 -P 2 -C 0 > "$home/jackd.txt" 2>&1 &
+server=$!
+jack_wait -w -t 10 > /dev/null 2>&1 || fail "the JACK server did not start: $(cat "$home/jackd.txt")"
+
+mkdir -p "$home/.config"
+cat > "$home/.config/DORVA-DEMO.settings" << SETTINGS
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
+  </VALUE>
+</PROPERTIES>
+SETTINGS
+
+cat > "$home/.asoundrc" << ALSA
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "$home/alsa.raw"
+    format "raw"
+}
+ALSA
+
+LD_PRELOAD=$hide "$program" > "$home/out.txt" 2>&1 &
+pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^DORVA-DEMO$' | head -n 1)
+[ -n "$window" ] || fail "no window named DORVA-DEMO appeared"
+
+# The null device takes the audio as fast as it comes, so a short wait shows it flowing.
+for _ in $(seq 50); do
+    [ -s "$home/alsa.raw" ] && break
+    sleep 0.1
+done
+first=$(stat -c %s "$home/alsa.raw" 2> /dev/null || echo 0)
+sleep 0.5
+second=$(stat -c %s "$home/alsa.raw" 2> /dev/null || echo 0)
+[ "$second" -gt "$first" ] && [ "$first" -gt 0 ] || fail "no audio reached the ALSA device ($first, then $second bytes)"
+
+jack_lsp 2> /dev/null | grep -q '^DORVA-DEMO:' && fail "the program opened a JACK client with the library hidden"
+sleep 1
+kill -0 "$pid" 2> /dev/null || fail "the program stopped"
+echo "started without the JACK library and played through ALSA ($second bytes)"
