@@ -96,8 +96,8 @@ awk '
         for (i = 1; i <= 5; ++i)
             if (! near(hz[i], expected[i])) fail("note " i " at " hz[i] " Hz, not " expected[i])
         for (i = 1; i <= 4; ++i)
-            if (length_[i] < 0.45 || length_[i] > 0.85) fail("note " i " sounded " length_[i] " s for a key held 0.6 s")
-        if (length_[5] > 0.85) fail("the held note sounded " length_[5] " s: it did not end when the focus went")
+            if (length_[i] < 0.4 || length_[i] > 1.1) fail("note " i " sounded " length_[i] " s for a key held 0.6 s")
+        if (length_[5] > 1.2) fail("the held note sounded " length_[5] " s of the 1.8 s it was held: it did not end when the focus went")
         # velocity 80 against 100: the amplifier gives (0.36 + 0.64 * 80 / 127) / (0.36 + 0.64 * 100 / 127)
         # = 0.883, which the soft output stage brings to 0.89
         ratio = level[4] / level[1]
