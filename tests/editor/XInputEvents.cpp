@@ -6,6 +6,24 @@
 
 namespace dorva
 {
+    namespace
+    {
+        // The fields a key event and a button event share: where it goes and when.
+        template <typename Event>
+        void address (Event& event, int type, Display* x, Window target, unsigned long time, int atX, int atY)
+        {
+            event.type = type;
+            event.display = x;
+            event.window = target;
+            event.root = DefaultRootWindow (x);
+            event.subwindow = None;
+            event.time = time;
+            event.x = event.x_root = atX;
+            event.y = event.y_root = atY;
+            event.same_screen = True;
+        }
+    }
+
     XInputEvents::XInputEvents() : display (XOpenDisplay (nullptr)) {}
 
     XInputEvents::~XInputEvents()
@@ -66,15 +84,8 @@ namespace dorva
         const auto target = reinterpret_cast<Window> (window);
 
         XEvent event {};
-        event.xkey.type = down ? KeyPress : KeyRelease;
-        event.xkey.display = x;
-        event.xkey.window = target;
-        event.xkey.root = DefaultRootWindow (x);
-        event.xkey.subwindow = None;
-        event.xkey.time = time;
-        event.xkey.x = event.xkey.y = event.xkey.x_root = event.xkey.y_root = 1;
+        address (event.xkey, down ? KeyPress : KeyRelease, x, target, time, 1, 1);
         event.xkey.keycode = XKeysymToKeycode (x, keySymbol);
-        event.xkey.same_screen = True;
 
         XSendEvent (x, target, True, down ? KeyPressMask : KeyReleaseMask, &event);
         XSync (x, False);
@@ -88,17 +99,9 @@ namespace dorva
         for (const bool down : { true, false })
         {
             XEvent event {};
-            event.xbutton.type = down ? ButtonPress : ButtonRelease;
-            event.xbutton.display = xd;
-            event.xbutton.window = target;
-            event.xbutton.root = DefaultRootWindow (xd);
-            event.xbutton.subwindow = None;
-            event.xbutton.time = ++clock;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
+            address (event.xbutton, down ? ButtonPress : ButtonRelease, xd, target, ++clock, x, y);
             event.xbutton.button = Button1;
             event.xbutton.state = down ? 0 : Button1Mask;
-            event.xbutton.same_screen = True;
             XSendEvent (xd, target, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
         }
 

@@ -13,16 +13,11 @@ if [ -z "${DORVA_OWN_DISPLAY:-}" ]; then
     DORVA_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
 fi
 
-home=$(mktemp -d)
-export HOME=$home
-export JACK_DEFAULT_SERVER="dorva-nojack-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-export JACK_NO_AUDIO_RESERVATION=1
 server= pid=
+source "$(dirname "$0")/own-jack.sh"
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    if [ -n "$server" ]; then kill "$server" 2> /dev/null; wait "$server" 2> /dev/null; fi
-    rm -rf "$home"
+    stop_jack
 }
 trap cleanup EXIT
 
@@ -32,20 +27,8 @@ fail() {
     exit 1
 }
 
-jackd --no-realtime -d dummy -r 48000 -p 256 -P 2 -C 0 > "$home/jackd.txt" 2>&1 &
-server=$!
-jack_wait -w -t 10 > /dev/null 2>&1 || fail "the JACK server did not start: $(cat "$home/jackd.txt")"
-
-mkdir -p "$home/.config"
-cat > "$home/.config/DORVA-DEMO.settings" << SETTINGS
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
-  </VALUE>
-</PROPERTIES>
-SETTINGS
+start_jack
+write_jack_settings
 
 cat > "$home/.asoundrc" << ALSA
 pcm.!default {
