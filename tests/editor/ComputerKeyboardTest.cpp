@@ -211,3 +211,28 @@ TEST (KeyboardFocus, TheFaceTakesItWhenItsWindowOpensWithoutAPixelChanging)
 
     EXPECT_EQ (differing, 0);
 }
+
+TEST (KeyboardFocus, TheFaceTakesItBackWhenItsWindowTakesItAsAWhole)
+{
+    // As in the standalone program, the editor sits in a desktop window that itself wants the
+    // focus, and takes it as a whole when it is first activated.
+    auto reactor = reactorMadeBy (juce::AudioProcessor::wrapperType_Standalone);
+    auto editor = std::make_unique<dorva::Window> (*reactor);
+    juce::DocumentWindow frame ("DORVA-DEMO", juce::Colours::black, 0);
+    frame.setContentNonOwned (editor.get(), true);
+    frame.addToDesktop();
+    frame.setVisible (true);
+
+    for (int i = 0; i < 100 && ! editor->panel.hasKeyboardFocus (false); ++i)
+        runMessages (20);
+
+    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+    runMessages (300); // the window is settled on the screen
+
+    frame.grabKeyboardFocus();
+    EXPECT_TRUE (frame.hasKeyboardFocus (false));
+    runMessages (100);
+    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+
+    frame.clearContentComponent();
+}
