@@ -47,9 +47,13 @@ namespace dorva
             takeFocus();
     }
 
+    // The window as a whole, or another of its controls (the standalone wrapper's Options button
+    // keeps the focus after its menu or its settings dialog closed): the keys go back to the face.
     void FaceFocus::globalFocusChanged (juce::Component* focused)
     {
-        if (focused != nullptr && focused == window.getComponent() && focused != &face)
+        auto* top = window.getComponent();
+
+        if (focused != nullptr && focused != &face && top != nullptr && top != &face && (focused == top || top->isParentOf (focused)))
             takeFocus();
     }
 

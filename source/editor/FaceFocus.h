@@ -1,10 +1,11 @@
 #pragma once
 
 // Gives the face the keyboard focus in the standalone program, so the computer keyboard plays
-// at once: when the face's window is brought to the front (it opens, or comes back from being
-// minimised) and nothing inside it has the focus yet, and whenever the window takes the focus
-// itself with nothing inside it focused, as it does when it is activated. Focus the user gave to
-// another control of the window stays there.
+// at once and goes on playing: when the face's window is brought to the front (it opens, or
+// comes back from being minimised) and nothing inside it has the focus yet, and whenever the
+// focus lands anywhere else in that window: on the window as a whole, as when it is activated,
+// or on another of its controls, as the wrapper's Options button after its menu closed. The face
+// is the only place in the window where keys mean something; other windows keep their focus.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

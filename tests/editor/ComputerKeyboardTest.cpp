@@ -212,14 +212,17 @@ TEST (KeyboardFocus, TheFaceTakesItWhenItsWindowOpensWithoutAPixelChanging)
     EXPECT_EQ (differing, 0);
 }
 
-TEST (KeyboardFocus, TheFaceTakesItBackWhenItsWindowTakesItAsAWhole)
+TEST (KeyboardFocus, TheFaceTakesItBackFromTheRestOfItsWindow)
 {
     // As in the standalone program, the editor sits in a desktop window that itself wants the
-    // focus, and takes it as a whole when it is first activated.
+    // focus, and takes it as a whole when it is first activated, beside an Options button.
     auto reactor = reactorMadeBy (juce::AudioProcessor::wrapperType_Standalone);
     auto editor = std::make_unique<dorva::Window> (*reactor);
     juce::DocumentWindow frame ("DORVA-DEMO", juce::Colours::black, 0);
     frame.setContentNonOwned (editor.get(), true);
+    juce::TextButton options ("Options");
+    frame.Component::addAndMakeVisible (options);
+    options.setBounds (8, 6, 60, 20);
     frame.addToDesktop();
     frame.setVisible (true);
 
@@ -231,6 +234,13 @@ TEST (KeyboardFocus, TheFaceTakesItBackWhenItsWindowTakesItAsAWhole)
 
     frame.grabKeyboardFocus();
     EXPECT_TRUE (frame.hasKeyboardFocus (false));
+    runMessages (100);
+    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+
+    // A button of the window that is not the editor's, as the standalone wrapper's Options button,
+    // keeps the focus after its menu: the face takes it back.
+    options.grabKeyboardFocus();
+    EXPECT_TRUE (options.hasKeyboardFocus (false));
     runMessages (100);
     EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
 

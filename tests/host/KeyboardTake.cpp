@@ -10,12 +10,34 @@
 #include "SinePatch.h"
 #include "WavContents.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
+    // The pitch from the median length of the cycles between rising zero crossings, so that a
+    // block the recorder lost (an overrun of the server) moves it nowhere.
+    double medianHz (const std::vector<float>& samples, double rate)
+    {
+        std::vector<double> crossings, periods;
+
+        for (std::size_t i = 1; i < samples.size(); ++i)
+            if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+                crossings.push_back (static_cast<double> (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]));
+
+        for (std::size_t i = 1; i < crossings.size(); ++i)
+            periods.push_back (crossings[i] - crossings[i - 1]);
+
+        if (periods.empty())
+            return 0.0;
+
+        std::nth_element (periods.begin(), periods.begin() + static_cast<std::ptrdiff_t> (periods.size() / 2), periods.end());
+        return rate / periods[periods.size() / 2];
+    }
+
     int printState()
     {
         dorva::SavedState::Fields fields;
@@ -69,7 +91,7 @@ namespace
                     power += static_cast<double> (sample) * sample;
 
                 std::printf ("%.3f %.3f %.2f %.4f\n", start / wav.sampleRate, (end - start) / wav.sampleRate,
-                             dorva::sine::measuredHz (middle, wav.sampleRate), std::sqrt (power / static_cast<double> (middle.size())));
+                             medianHz (middle, wav.sampleRate), std::sqrt (power / static_cast<double> (middle.size())));
                 start = -1;
             }
         }

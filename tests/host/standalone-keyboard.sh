@@ -3,8 +3,8 @@
 # plays it: a JACK server of its own (the dummy driver), the program's audio device set to JACK
 # through its settings file, its patch a plain sine, xdotool key presses and releases on the
 # window the face gave itself the focus in, and a recording of the program's JACK outputs that
-# holds each note at its pitch and level, and silence after each release and after the window
-# lost the focus while a key was still held.
+# holds each note at its pitch and level, the keys playing on after the Options menu, and
+# silence after each release and after the window lost the focus while a key was still held.
 set -u
 
 program=$1
@@ -48,7 +48,7 @@ jack_lsp -c DORVA-DEMO:out_1 | grep -q 'system:playback_1' || fail "out_1 is not
 echo "JACK client DORVA-DEMO with out_1 and out_2"
 sleep 1
 
-jack_rec -f "$home/take.wav" -d 9 DORVA-DEMO:out_1 DORVA-DEMO:out_2 > "$home/rec.txt" 2>&1 &
+jack_rec -f "$home/take.wav" -d 11 DORVA-DEMO:out_1 DORVA-DEMO:out_2 > "$home/rec.txt" 2>&1 &
 recorder=$!
 sleep 0.5
 
@@ -58,6 +58,10 @@ hold h 0.6                          # A above middle C: 440 Hz at velocity 100
 xdotool key x; hold h 0.6           # an octave up: 880 Hz
 xdotool key z z; hold h 0.6         # an octave below the start: 220 Hz
 xdotool key x c; hold h 0.6         # back at the start, velocity 80
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $(( X + 30 )) $(( Y + 14 )) click 1; sleep 0.4
+xdotool key Escape; sleep 0.4       # the Options menu opened and closed: the keys play on
+hold h 0.6
 xdotool keydown a; sleep 0.6        # middle C held...
 xdotool windowfocus "$(xdotool search --maxdepth 0 --name '' | head -n 1)"
 sleep 1.2; xdotool keyup a          # ...while the focus goes elsewhere
@@ -73,17 +77,18 @@ awk '
     { start[NR] = $1; length_[NR] = $2; hz[NR] = $3; level[NR] = $4 }
     END {
         if (bad) exit 1
-        if (NR != 5) fail(NR " stretches of sound, not 5")
-        split("440 880 220 440 261.626", expected, " ")
-        for (i = 1; i <= 5; ++i)
+        if (NR != 6) fail(NR " stretches of sound, not 6")
+        split("440 880 220 440 440 261.626", expected, " ")
+        for (i = 1; i <= 6; ++i)
             if (! near(hz[i], expected[i])) fail("note " i " at " hz[i] " Hz, not " expected[i])
-        for (i = 1; i <= 4; ++i)
+        for (i = 1; i <= 5; ++i)
             if (length_[i] < 0.4 || length_[i] > 1.1) fail("note " i " sounded " length_[i] " s for a key held 0.6 s")
-        if (length_[5] > 1.2) fail("the held note sounded " length_[5] " s of the 1.8 s it was held: it did not end when the focus went")
+        if (length_[6] > 1.2) fail("the held note sounded " length_[6] " s of the 1.8 s it was held: it did not end when the focus went")
         # velocity 80 against 100: the amplifier gives (0.36 + 0.64 * 80 / 127) / (0.36 + 0.64 * 100 / 127)
         # = 0.883, which the soft output stage brings to 0.89
         ratio = level[4] / level[1]
         if (ratio < 0.875 || ratio > 0.905) fail("velocity 80 gave " ratio " of the level of 100, not about 0.89")
+        if (level[5] < level[4] * 0.98 || level[5] > level[4] * 1.02) fail("the velocity changed over the Options menu")
         if (level[2] < level[1] * 0.98 || level[2] > level[1] * 1.02) fail("the octave key changed the level")
-        print "pitches, lengths, velocity and the end at the focus loss as played"
+        print "pitches, lengths, velocity, the keys after the Options menu and the end at the focus loss as played"
     }' "$home/notes.txt" || exit 1
