@@ -31,6 +31,9 @@ namespace dorva
             return taken;
         }
 
+        // How many messages wait; exact on the reader's side, a moment's view on the writer's.
+        int waiting() const noexcept { return fifo.getNumReady(); }
+
         // The reader's side: every waiting message to `take`, oldest first.
         template <typename Take>
         void drain (Take&& take) noexcept

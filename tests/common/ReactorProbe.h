@@ -21,6 +21,8 @@ namespace dorva
         static std::array<std::atomic<float>, Reactor::scopeRingSize>& scopeRing (Reactor& r) noexcept { return r.scopeRing; }
         static std::atomic<std::uint32_t>& sampleCounter (Reactor& r) noexcept { return r.sampleCounter; }
 
+        static int queuedNoteCount (const Reactor& r) noexcept { return r.queuedNotes.waiting(); }
+
         // The queued notes the next block would take, taken out of the queue.
         static std::vector<juce::MidiMessage> takeQueuedNotes (Reactor& r)
         {

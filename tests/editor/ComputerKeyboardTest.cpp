@@ -89,15 +89,18 @@ namespace
                         input.repeat (native(), symbol);
                 }
 
-                runMessages (30);
+                runMessages (10);
             }
-
-            runMessages (60);
         }
 
-        // The notes the next block takes.
-        std::vector<Note> queued()
+        // The notes the next block takes, once the expected number has arrived (or a while has
+        // passed) and a little longer, for any that should not come.
+        std::vector<Note> queued (std::size_t expected = 0)
         {
+            for (int i = 0; i < 200 && static_cast<std::size_t> (ReactorProbe::queuedNoteCount (*reactor)) < expected; ++i)
+                runMessages (10);
+
+            runMessages (60);
             std::vector<Note> notes;
 
             for (const auto& m : ReactorProbe::takeQueuedNotes (*reactor))
@@ -147,10 +150,10 @@ TEST_P (KeyboardNoteKey, PlaysItsNoteFromMiddleCAndEndsItOnRelease)
     ASSERT_TRUE (keyboard.input.provideKey (static_cast<unsigned long> (key.character)));
     const auto character = juce::String::charToString (static_cast<juce::juce_wchar> (key.character));
     keyboard.play ("+" + character);
-    EXPECT_EQ (keyboard.queued(), (std::vector<Note> { on (60 + key.semitone) }));
+    EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { on (60 + key.semitone) }));
 
     keyboard.play ("-" + character);
-    EXPECT_EQ (keyboard.queued(), (std::vector<Note> { off (60 + key.semitone) }));
+    EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { off (60 + key.semitone) }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, KeyboardNoteKey, ::testing::ValuesIn (keymap::noteKeys), NoteKeyName {});
@@ -161,7 +164,7 @@ TEST_P (KeyboardPlaying, SendsTheNotesOfTheKeys)
     ASSERT_TRUE (keyboard.faceHasFocus());
 
     keyboard.play (juce::String (GetParam().steps));
-    EXPECT_EQ (keyboard.queued(), GetParam().notes);
+    EXPECT_EQ (keyboard.queued (GetParam().notes.size()), GetParam().notes);
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, KeyboardPlaying, ::testing::Values (
