@@ -1,5 +1,7 @@
 #include "Reactor.h"
 
+#include "ChannelMessage.h"
+
 #include <cmath>
 
 namespace dorva
@@ -9,11 +11,13 @@ namespace dorva
 
     namespace
     {
-        constexpr int longestShortMessage = 3; // longer events (sysex) are skipped
+        constexpr int longestShortMessage = 3;
         constexpr int pitchWheelCentre = 8192;
         constexpr double pitchWheelStepsPerSemitone = 4096.0;
         constexpr int modWheelController = 1;
         constexpr double controllerMaximum = 127.0;
+        constexpr juce::uint8 noteOnOnChannelOne = 0x90;
+        constexpr juce::uint8 noteOffOnChannelOne = 0x80;
     }
 
     void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -83,9 +87,11 @@ namespace dorva
     }
 
     // Every message the block takes, from the host's buffer or from the queue, enters here.
+    // Longer events (sysex) and anything that is not a whole channel message are dropped before
+    // a note or controller number is read from them.
     void Reactor::receive (const juce::uint8* data, int numBytes) noexcept
     {
-        if (numBytes <= longestShortMessage)
+        if (numBytes <= longestShortMessage && isChannelMessage (data, numBytes))
             dispatch (juce::MidiMessage (data, numBytes));
     }
 
@@ -93,7 +99,8 @@ namespace dorva
     {
         const auto note = static_cast<juce::uint8> (juce::jlimit (0, midiNoteCount - 1, noteNumber));
         const auto level = static_cast<juce::uint8> (juce::jlimit (0, 127, velocity));
-        return queuedNotes.push (level > 0 ? NoteQueue::Message { 0x90, note, level } : NoteQueue::Message { 0x80, note, 0 });
+        return queuedNotes.push (level > 0 ? NoteQueue::Message { noteOnOnChannelOne, note, level }
+                                           : NoteQueue::Message { noteOffOnChannelOne, note, 0 });
     }
 
     void Reactor::dispatch (const juce::MidiMessage& message) noexcept
@@ -114,6 +121,10 @@ namespace dorva
     void Reactor::takeNote (const juce::MidiMessage& message) noexcept
     {
         const int note = message.getNoteNumber();
+
+        if (! isMidiNote (note))
+            return;
+
         const bool wasTop = heldNotes.isTop (note);
 
         heldNotes.remove (note);

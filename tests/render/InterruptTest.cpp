@@ -5,7 +5,7 @@
 
 using namespace dorva;
 
-// A render stopped halfway leaves neither the target nor its temporary file.
+// A render stopped halfway, or crashed, leaves neither the target nor its temporary file.
 
 namespace
 {
@@ -44,6 +44,7 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Signals, Interrupt,
                               ::testing::Values (SignalCase { "Interrupt", SIGINT }, SignalCase { "Termination", SIGTERM },
-                                                 SignalCase { "HangUp", SIGHUP }),
+                                                 SignalCase { "HangUp", SIGHUP }, SignalCase { "Crash", SIGSEGV },
+                                                 SignalCase { "Abort", SIGABRT }),
                               CaseName {});
 }

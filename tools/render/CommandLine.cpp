@@ -154,6 +154,21 @@ namespace dorva
                 options.tailSeconds = *seconds;
             }
 
+            void readMaxLength (const std::string& text)
+            {
+                const auto seconds = readReal (text);
+
+                if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0
+                    || *seconds > RenderLimits::largestMaxLength)
+                    return fail ("--max-length: '" + text + "' is not a length in seconds (above 0, at most "
+                                 + std::to_string (static_cast<int> (RenderLimits::largestMaxLength)) + ")");
+
+                if (options.maxLength.has_value())
+                    return fail ("--max-length is given twice");
+
+                options.maxLength = *seconds;
+            }
+
             void readSnapshot (const std::string& text)
             {
                 if (text.empty())
@@ -193,7 +208,7 @@ namespace dorva
 
             static bool takesValue (const std::string& name)
             {
-                for (const char* valued : { "program", "set", "state", "rate", "block", "format", "tail", "snapshot", "width" })
+                for (const char* valued : { "program", "set", "state", "rate", "block", "format", "tail", "max-length", "snapshot", "width" })
                     if (name == valued)
                         return true;
 
@@ -221,6 +236,8 @@ namespace dorva
                     readFormat (value);
                 else if (name == "tail")
                     readTail (value);
+                else if (name == "max-length")
+                    readMaxLength (value);
                 else if (name == "snapshot")
                     readSnapshot (value);
                 else if (name == "width")

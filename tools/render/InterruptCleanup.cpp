@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 namespace dorva
@@ -21,13 +22,8 @@ namespace dorva
             std::raise (signal);
         }
 
-        void handle (int signal, struct sigaction& previous)
-        {
-            struct sigaction action {};
-            action.sa_handler = deleteAndStop;
-            sigemptyset (&action.sa_mask);
-            sigaction (signal, &action, &previous);
-        }
+        // The requests to stop, then the crashes.
+        constexpr int handledSignals[] { SIGINT, SIGHUP, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
     }
 
     InterruptCleanup::InterruptCleanup (const juce::File& file)
@@ -37,16 +33,19 @@ namespace dorva
         if (path.size() < sizeof pathToDelete)
             std::memcpy (pathToDelete, path.c_str(), path.size() + 1);
 
-        handle (SIGINT, previousInterrupt);
-        handle (SIGHUP, previousHangUp);
-        handle (SIGTERM, previousTermination);
+        static_assert (std::size (handledSignals) == signalCount);
+        struct sigaction action {};
+        action.sa_handler = deleteAndStop;
+        sigemptyset (&action.sa_mask);
+
+        for (int i = 0; i < signalCount; ++i)
+            sigaction (handledSignals[i], &action, &previous[i]);
     }
 
     InterruptCleanup::~InterruptCleanup()
     {
-        sigaction (SIGINT, &previousInterrupt, nullptr);
-        sigaction (SIGHUP, &previousHangUp, nullptr);
-        sigaction (SIGTERM, &previousTermination, nullptr);
+        for (int i = 0; i < signalCount; ++i)
+            sigaction (handledSignals[i], &previous[i], nullptr);
         pathToDelete[0] = '\0';
     }
 }

@@ -1,9 +1,11 @@
 #include "RenderCommand.h"
 
 #include "DemoPhrase.h"
+#include "SequencePerformance.h"
 #include "InstrumentSetup.h"
 #include "MidiFileReading.h"
 #include "ProgressLine.h"
+#include "RenderLimits.h"
 #include "RenderLoop.h"
 #include "SavedStateFile.h"
 #include "ToolOutput.h"
@@ -21,7 +23,7 @@ namespace dorva
         }
         else
         {
-            auto reading = readMidiFile (fileAt (options.inputPath));
+            auto reading = readMidiFile (fileAt (options.inputPath), options.maxLength.value_or (RenderLimits::defaultMaxLength));
 
             if (! reading.isValid())
                 return report (ExitCode::unreadableInput, reading.error);
@@ -35,7 +37,7 @@ namespace dorva
             return report (ExitCode::unreadableInput, state.error);
 
         std::string error;
-        const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
+        const auto output = WavOutput::open (options.outputPath, options.sampleRate, options.format, error);
 
         if (output == nullptr)
             return report (ExitCode::unwritableOutput, error);
@@ -54,10 +56,8 @@ namespace dorva
 
         progress.clear();
 
-        if (outcome != RenderOutcome::complete)
-            return report (ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)");
-
-        if (! output->commit (error))
+        // An output that failed stopped the render early; its commit fails and says why.
+        if (! output->commit (error) || outcome != RenderOutcome::complete)
             return report (ExitCode::unwritableOutput, error);
 
         return ExitCode::ok;

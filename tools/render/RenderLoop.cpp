@@ -1,5 +1,6 @@
 #include "RenderLoop.h"
 
+#include "MidiBufferFill.h"
 #include "RenderLimits.h"
 #include "RenderPlayHead.h"
 #include "SilenceWatch.h"
@@ -56,7 +57,7 @@ namespace dorva
         for (std::int64_t start = 0; start < end; start += blockSize)
         {
             const std::int64_t blockEnd = start + blockSize;
-            midi.clear();
+            MidiBufferFill fill (midi);
 
             for (; event != performance.events.cend(); ++event)
             {
@@ -65,7 +66,7 @@ namespace dorva
                 if (sample >= blockEnd)
                     break;
 
-                midi.addEvent (event->message, static_cast<int> (sample - start));
+                fill.append (*event, static_cast<int> (sample - start));
             }
 
             playHead.moveTo (start);

@@ -39,6 +39,8 @@ namespace dorva
                "Plays a Standard MIDI File (format 0 or 1; its tempo map sets the timing and the tempo\n"
                "the instrument sees) through the DORVA instrument, block by block as a host does, and\n"
                "writes the result as a stereo WAV file. The file appears only once it is complete.\n"
+               "OUTPUT.wav may be - for standard output, or a device or FIFO, which is written as a\n"
+               "stream (its header's sizes marked unknown) and never replaced.\n"
                "\n"
                "Options:\n"
                "  --program N        load program N first, 1 to " + number (ProgramBank::programCount)
@@ -61,6 +63,10 @@ namespace dorva
                "                     until both channels stay below " + number (RenderLimits::silenceDecibels)
                + " dBFS for " + number (RenderLimits::silenceSeconds) + " s,\n"
                "                     at most " + number (RenderLimits::longestTail) + " s\n"
+               "  --max-length SECONDS\n"
+               "                     refuse a MIDI file that plays longer than this; by default "
+               + number (static_cast<int> (RenderLimits::defaultMaxLength)) + "\n"
+               "                     (six hours), at most " + number (static_cast<int> (RenderLimits::largestMaxLength)) + "\n"
                "  --demo             play a built-in phrase of five bars instead of a MIDI file\n"
                "  --snapshot FILE    paint the editor's face into a PNG file instead of rendering;\n"
                "                     with --demo the scope shows the end of the demo phrase\n"
