@@ -33,9 +33,6 @@ namespace dorva
         // Every note the keys hold ends, as when the window loses the keyboard focus.
         void releaseAll();
 
-        int octave() const noexcept { return octaveShift; }
-        int velocity() const noexcept;
-
     private:
         static constexpr int noNote = -1;
 
@@ -46,6 +43,7 @@ namespace dorva
             int note;      // the note it started, or noNote for the octave and velocity keys
         };
 
+        int velocity() const noexcept;
         void endNote (int note);
         bool holdsNote (int note) const noexcept;
 
