@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # Sourced by the tests that run the standalone program with JACK: a home folder and a JACK
 # server (the dummy driver) of the test's own, under a server name no parallel run shares, and
-# the program's settings file asking for JACK. The sourcing script sets `server` to nothing
-# first, defines `fail`, and calls stop_jack when it ends.
+# the program's settings file asking for JACK. The sourcing script defines `fail` and calls
+# stop_jack when it ends.
 
+server=''
 home=$(mktemp -d)
 export HOME=$home
 export JACK_DEFAULT_SERVER="dorva-test-$$-$RANDOM"
@@ -22,6 +24,7 @@ stop_jack() {
 
 # The program's own settings: audio through JACK's "system" client, and the saved state given
 # (JUCE's base-64 form), if any.
+# shellcheck disable=SC2120 # the state is optional
 write_jack_settings() {
     mkdir -p "$home/.config"
     {

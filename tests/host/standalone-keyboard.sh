@@ -14,7 +14,8 @@ if [ -z "${DORVA_OWN_DISPLAY:-}" ]; then
     DORVA_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
 fi
 
-server= pid= recorder=
+pid='' recorder=''
+# shellcheck source=own-jack.sh
 source "$(dirname "$0")/own-jack.sh"
 cleanup() {
     [ -n "$recorder" ] && kill "$recorder" 2> /dev/null

@@ -13,7 +13,8 @@ if [ -z "${DORVA_OWN_DISPLAY:-}" ]; then
     DORVA_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
 fi
 
-server= pid=
+pid=''
+# shellcheck source=own-jack.sh
 source "$(dirname "$0")/own-jack.sh"
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2> /dev/null
@@ -53,7 +54,9 @@ done
 first=$(stat -c %s "$home/alsa.raw" 2> /dev/null || echo 0)
 sleep 0.5
 second=$(stat -c %s "$home/alsa.raw" 2> /dev/null || echo 0)
-[ "$second" -gt "$first" ] && [ "$first" -gt 0 ] || fail "no audio reached the ALSA device ($first, then $second bytes)"
+if [ "$first" -eq 0 ] || [ "$second" -le "$first" ]; then
+    fail "no audio reached the ALSA device ($first, then $second bytes)"
+fi
 
 jack_lsp 2> /dev/null | grep -q '^DORVA-DEMO:' && fail "the program opened a JACK client with the library hidden"
 sleep 1
