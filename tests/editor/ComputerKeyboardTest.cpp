@@ -46,6 +46,16 @@ namespace
     Note on (int number, int velocity = 100) { return { true, number, velocity }; }
     Note off (int number) { return { false, number, 0 }; }
 
+    // The message loop run a little, the connection of the window on the desktop read to its end.
+    void settleWindow (XInputEvents& input, juce::Component& onDesktop, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            input.nudge (onDesktop.getPeer()->getNativeHandle());
+            runMessages (20);
+        }
+    }
+
     // The editor of a Reactor that the given wrapper made, in a window of its own on the display.
     class KeyboardWindow
     {
@@ -58,9 +68,10 @@ namespace
 
             // The standalone face takes the focus once the window is on the screen.
             for (int i = 0; i < 100 && type == juce::AudioProcessor::wrapperType_Standalone && ! faceHasFocus(); ++i)
-                runMessages (20);
+                settle();
 
-            runMessages (40);
+            settle();
+            settle();
         }
 
         // Plays the steps, separated by spaces: "+k" presses the key of character k, "-k" releases
@@ -89,7 +100,7 @@ namespace
                         input.repeat (native(), symbol);
                 }
 
-                runMessages (10);
+                settle();
             }
         }
 
@@ -98,9 +109,10 @@ namespace
         std::vector<Note> queued (std::size_t expected = 0)
         {
             for (int i = 0; i < 200 && static_cast<std::size_t> (ReactorProbe::queuedNoteCount (*reactor)) < expected; ++i)
-                runMessages (10);
+                settle();
 
-            runMessages (60);
+            settle();
+            settle();
             std::vector<Note> notes;
 
             for (const auto& m : ReactorProbe::takeQueuedNotes (*reactor))
@@ -116,6 +128,8 @@ namespace
 
     private:
         void* native() { return window->getPeer()->getNativeHandle(); }
+
+        void settle() { settleWindow (input, *window); }
 
         std::unique_ptr<Reactor> reactor;
         std::unique_ptr<dorva::Window> window;
@@ -229,22 +243,24 @@ TEST (KeyboardFocus, TheFaceTakesItBackFromTheRestOfItsWindow)
     frame.addToDesktop();
     frame.setVisible (true);
 
+    XInputEvents input;
+
     for (int i = 0; i < 100 && ! editor->panel.hasKeyboardFocus (false); ++i)
-        runMessages (20);
+        settleWindow (input, frame);
 
     EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
-    runMessages (300); // the window is settled on the screen
+    settleWindow (input, frame, 15); // the window is settled on the screen
 
     frame.grabKeyboardFocus();
     EXPECT_TRUE (frame.hasKeyboardFocus (false));
-    runMessages (100);
+    settleWindow (input, frame, 5);
     EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
 
     // A button of the window that is not the editor's, as the standalone wrapper's Options button,
     // keeps the focus after its menu: the face takes it back.
     options.grabKeyboardFocus();
     EXPECT_TRUE (options.hasKeyboardFocus (false));
-    runMessages (100);
+    settleWindow (input, frame, 5);
     EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
 
     frame.clearContentComponent();

@@ -114,4 +114,20 @@ namespace dorva
         XSetInputFocus (x, PointerRoot, RevertToPointerRoot, CurrentTime);
         XSync (x, False);
     }
+
+    void XInputEvents::nudge (void* window)
+    {
+        auto* x = static_cast<Display*> (display);
+        const auto target = reinterpret_cast<Window> (window);
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = x;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom (x, "DORVA_TEST_NUDGE", False);
+        event.xclient.format = 32;
+
+        XSendEvent (x, target, False, NoEventMask, &event);
+        XSync (x, False);
+    }
 }

@@ -36,6 +36,10 @@ namespace dorva
         // The focus to the pointer's root, so that no window of the program has it.
         void takeFocusAway();
 
+        // A message of no meaning to the window, so that its program reads its connection again:
+        // events that its own round trips took off the connection wait there until more come.
+        void nudge (void* window);
+
     private:
         void send (void* window, unsigned long keySymbol, bool down, unsigned long time);
 
