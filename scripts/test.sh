@@ -14,7 +14,7 @@ xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 # checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
 # test, the sweep of hostile inputs through the engine and the Reactor, and bounded fuzz runs
 # of the state decoder and of the render tool's MIDI file reading;
-# ThreadSanitizer runs the state calls and the editor racing the audio callback.
+# ThreadSanitizer runs the state calls, the editor and queued notes racing the audio callback.
 sanitize_pass() {
     local dir=$1 targets=$2
     shift 2
