@@ -2,10 +2,9 @@
 
 // While it lives, an interrupt (Ctrl-C), a hang-up or a termination request deletes the given
 // file before the tool ends, so that a stopped render leaves nothing half-written behind.
+// Several may live at once, on several threads: a batch's workers each write a file.
 
 #include <juce_core/juce_core.h>
-
-#include <csignal>
 
 namespace dorva
 {
@@ -16,7 +15,7 @@ namespace dorva
         ~InterruptCleanup();
 
     private:
-        struct sigaction previousInterrupt {}, previousHangUp {}, previousTermination {};
+        int slot = -1; // the file's place in the list the signal handler deletes, or -1
 
         JUCE_DECLARE_NON_COPYABLE (InterruptCleanup)
     };

@@ -4,14 +4,13 @@
 #include "InstrumentSetup.h"
 #include "MidiFileReading.h"
 #include "ProgressLine.h"
-#include "RenderLoop.h"
 #include "SavedStateFile.h"
 #include "ToolOutput.h"
 #include "WavOutput.h"
 
 namespace dorva
 {
-    ExitCode runRender (const RenderOptions& options)
+    RenderResult renderToFile (const RenderOptions& options, const ProgressReport& progress)
     {
         std::optional<Performance> performance;
 
@@ -24,7 +23,7 @@ namespace dorva
             auto reading = readMidiFile (fileAt (options.inputPath));
 
             if (! reading.isValid())
-                return report (ExitCode::unreadableInput, reading.error);
+                return { ExitCode::unreadableInput, reading.error };
 
             performance = std::move (reading.performance);
         }
@@ -32,33 +31,46 @@ namespace dorva
         const auto state = readStateOption (options.statePath);
 
         if (! state.error.empty())
-            return report (ExitCode::unreadableInput, state.error);
+            return { ExitCode::unreadableInput, state.error };
 
         std::string error;
         const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
 
         if (output == nullptr)
-            return report (ExitCode::unwritableOutput, error);
+            return { ExitCode::unwritableOutput, error };
 
-        juce::ScopedJuceInitialiser_GUI juce;
         Reactor reactor;
         setUpInstrument (reactor, options, state.record);
 
-        ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
-        const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds };
+        const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds,
+                                        ControllerMap (options.controllers) };
 
         const auto outcome = renderPerformance (
             reactor, *performance, settings,
             [&output] (const juce::AudioBuffer<float>& block, int numSamples) { return output->write (block, numSamples); },
-            [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
+            progress);
+
+        if (outcome != RenderOutcome::complete)
+            return { ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)" };
+
+        if (! output->commit (error))
+            return { ExitCode::unwritableOutput, error };
+
+        return {};
+    }
+
+    ExitCode runRender (const RenderOptions& options)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
+
+        const auto result = renderToFile (
+            options, [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
 
         progress.clear();
 
-        if (outcome != RenderOutcome::complete)
-            return report (ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)");
-
-        if (! output->commit (error))
-            return report (ExitCode::unwritableOutput, error);
+        if (result.code != ExitCode::ok)
+            return report (result.code, result.error);
 
         return ExitCode::ok;
     }

@@ -14,6 +14,12 @@ namespace dorva
         inline constexpr int largestBlock = 65536;
         inline constexpr double longestTail = Reactor::tailSeconds;
 
+        // A batch runs on at most this many workers at once.
+        inline constexpr int mostWorkers = 256;
+
+        // Controllers 120 to 127 are the channel mode messages, which keep their meaning.
+        inline constexpr int highestMappableController = 119;
+
         // The automatic tail ends once both channels have stayed below this level this long.
         inline constexpr double silenceDecibels = -90.0;
         inline constexpr double silenceSeconds = 0.5;
