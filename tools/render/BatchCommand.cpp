@@ -137,6 +137,11 @@ namespace dorva
 
         const juce::File outputFolder = fileAt (batch.outputFolder);
 
+        const Manifest manifest = readManifest (fileAt (batch.manifestPath), outputFolder);
+
+        if (! manifest.error.empty())
+            return report (ExitCode::unreadableInput, manifest.error);
+
         if (outputFolder.existsAsFile())
             return report (ExitCode::unwritableOutput,
                            "cannot write into '" + outputFolder.getFullPathName().toStdString() + "': it is a file");
@@ -144,11 +149,6 @@ namespace dorva
         if (! outputFolder.isDirectory() && outputFolder.createDirectory().failed())
             return report (ExitCode::unwritableOutput,
                            "cannot make the folder '" + outputFolder.getFullPathName().toStdString() + "'");
-
-        const Manifest manifest = readManifest (fileAt (batch.manifestPath), outputFolder);
-
-        if (! manifest.error.empty())
-            return report (ExitCode::unreadableInput, manifest.error);
 
         std::vector<const ManifestJob*> share;
 
