@@ -147,16 +147,16 @@ namespace
         ::testing::Values (
             ManifestCase { "ColumnsInAnyOrderAndQuotedFields",
                            // A byte order mark and CRLF line ends, as spreadsheets write them.
-                           "\xEF\xBB\xBFtail,format,output,set,input,program\r\n"
-                           "0.25,s24,a.wav,12=0.3 r13=0.8,phrase.mid,2\r\n"
-                           "0.25,,\"b, \"\"quoted\"\"\nname.wav\",,phrase.mid,\r\n"
-                           ",,demo.wav,,demo,5\r\n",
+                           "\xEF\xBB\xBFtail,format,output,set,input,program,cc\r\n"
+                           "0.25,s24,a.wav,12=0.3 r13=0.8,phrase.mid,2,\r\n"
+                           "0.25,,\"b, \"\"quoted\"\"\nname.wav\",,phrase.mid,,\r\n"
+                           ",,demo.wav,,demo,5,1=12 74=r3\r\n",
                            0,
                            "3 jobs: 3 done, 0 skipped, 0 failed",
                            { "a.wav", "b, \"quoted\"\nname.wav", "demo.wav" },
                            { { "a.wav", { "--tail", "0.25", "--format", "s24", "--set", "12=0.3", "--set", "13=0.8", "--program", "2", singlePhrase } },
                              { "b, \"quoted\"\nname.wav", { "--tail", "0.25", singlePhrase } },
-                             { "demo.wav", { "--program", "5", "--demo" } } },
+                             { "demo.wav", { "--program", "5", "--cc", "1=12", "--cc", "74=r3", "--demo" } } },
                            {} },
             ManifestCase { "PathsRelativeToTheManifestAndTheOutputFolder",
                            "input,state,output,rate,block,cc\n"
