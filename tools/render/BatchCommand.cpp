@@ -2,6 +2,7 @@
 
 #include "BatchProgress.h"
 #include "Manifest.h"
+#include "RenderLimits.h"
 #include "RenderCommand.h"
 #include "ToolOutput.h"
 
@@ -119,8 +120,8 @@ namespace dorva
 
         std::size_t workersFor (const BatchOptions& batch, std::size_t jobCount)
         {
-            const auto cores = std::max (1u, std::thread::hardware_concurrency());
-            const auto wanted = static_cast<std::size_t> (batch.workers.value_or (static_cast<int> (cores)));
+            const auto cores = std::clamp (static_cast<int> (std::thread::hardware_concurrency()), 1, RenderLimits::mostWorkers);
+            const auto wanted = static_cast<std::size_t> (batch.workers.value_or (cores));
             return std::min (wanted, jobCount);
         }
 
