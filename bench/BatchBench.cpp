@@ -101,16 +101,10 @@ namespace
         return seconds;
     }
 
-    double oneWorkerJobsPerSecond = 0.0;
-
-    // 64 jobs of the demo phrase, each a program of its own.
-    void demoJobs (benchmark::State& state)
+    // The benchmark's one iteration: the manifest rendered into the scratch folder.
+    Run runBatch (benchmark::State& state, const Scratch& scratch, const juce::String& manifest, int workers)
     {
-        const int workers = state.range (0) == 0 ? allCores() : static_cast<int> (state.range (0));
-        Scratch scratch;
-        scratch.folder.getChildFile ("jobs.csv")
-            .replaceWithText ("input,program,output\ndemo,1-" + juce::String (throughputJobs) + ",prog-{program}.wav\n");
-
+        scratch.folder.getChildFile ("jobs.csv").replaceWithText (manifest);
         Run run;
 
         for (auto _ : state)
@@ -120,7 +114,23 @@ namespace
         }
 
         if (! run.ok)
-            return state.SkipWithError ("the batch failed");
+            state.SkipWithError ("the batch failed");
+
+        return run;
+    }
+
+    double oneWorkerJobsPerSecond = 0.0;
+
+    // 64 jobs of the demo phrase, each a program of its own.
+    void demoJobs (benchmark::State& state)
+    {
+        const int workers = state.range (0) == 0 ? allCores() : static_cast<int> (state.range (0));
+        Scratch scratch;
+        const Run run = runBatch (state, scratch, "input,program,output\ndemo,1-" + juce::String (throughputJobs)
+                                                     + ",prog-{program}.wav\n", workers);
+
+        if (! run.ok)
+            return;
 
         const double jobsPerSecond = throughputJobs / run.seconds;
 
@@ -161,17 +171,10 @@ namespace
             manifest << "note.mid,0,1-" << std::min (programsPerRow, jobs - row * programsPerRow) << ",r" << row
                      << "-{program}.wav\n";
 
-        scratch.folder.getChildFile ("jobs.csv").replaceWithText (manifest);
-        Run run;
-
-        for (auto _ : state)
-        {
-            run = runTool ({ "batch", scratch.path ("jobs.csv"), scratch.path ("out"), "--jobs", std::to_string (workers) });
-            state.SetIterationTime (run.seconds);
-        }
+        const Run run = runBatch (state, scratch, manifest, workers);
 
         if (! run.ok)
-            return state.SkipWithError ("the batch failed");
+            return;
 
         state.counters["jobs"] = jobs;
         state.counters["workers"] = workers;

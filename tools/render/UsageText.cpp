@@ -31,11 +31,13 @@ namespace dorva
                + describeOptions (renderLine)
                + "Options may also be written --name=value.\n"
                  "\n"
-                 "Batch:\n"
-                 "Renders the jobs of JOBS.csv, several at once, into OUTDIR (made when missing): each\n"
-                 "output is the file the command above writes for the same job. JOBS.csv has a header\n"
-                 "row naming its columns, in any order, then one job per row; an empty cell or a missing\n"
-                 "column takes the default. A bad job is told with its row and skipped, the others go on.\n"
+                 "The batch command renders the jobs of JOBS.csv, several at once, into OUTDIR (made when\n"
+                 "missing): each output is the file the single command writes for the same job. JOBS.csv\n"
+                 "has a header row naming its columns, in any order, then one job per row; an empty cell\n"
+                 "or a missing column takes the default. A bad job is told with its row and skipped, the\n"
+                 "others go on; a line on standard output counts the jobs done, skipped and failed.\n"
+                 "\n"
+                 "Batch options:\n"
                + describeOptions (batchLine)
                + "\n"
                  "Columns of JOBS.csv:\n"
