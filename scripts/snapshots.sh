@@ -4,11 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${DORVA_BUILD_DIR:-build}
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target dorva-render
-render="$build/tools/render/dorva-render"
+render=$(./scripts/build-render.sh)
 
 mkdir -p docs
 "$render" --demo --snapshot docs/face-sv.png

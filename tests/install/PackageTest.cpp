@@ -1,0 +1,140 @@
+#include "InstalledTree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace dorva;
+
+// The Debian package's control fields, its dependencies and what lintian says of it.
+
+namespace
+{
+    juce::String field (const juce::String& name)
+    {
+        const auto shown = run ({ "dpkg-deb", "--field", package.getFullPathName(), name });
+        EXPECT_EQ (shown.exitCode, 0) << shown.output;
+        return juce::String (shown.output).trimEnd();
+    }
+
+    // The package names of a Depends-style field, versions and architecture qualifiers left out.
+    std::set<std::string> packageNames (const juce::String& relations)
+    {
+        std::set<std::string> names;
+        juce::StringArray alternatives;
+        alternatives.addTokens (relations, ",|", "");
+
+        for (const auto& alternative : alternatives)
+            names.insert (alternative.upToFirstOccurrenceOf ("(", false, false)
+                              .upToFirstOccurrenceOf (":", false, false).trim().toStdString());
+
+        return names;
+    }
+
+    // The shared libraries an ELF file asks for, as objdump shows its dynamic section.
+    juce::StringArray neededLibraries (const juce::File& binary)
+    {
+        const auto dumped = run ({ "objdump", "-p", binary.getFullPathName() });
+        EXPECT_EQ (dumped.exitCode, 0) << dumped.output;
+
+        juce::StringArray needed;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (dumped.output)))
+            if (line.trim().startsWith ("NEEDED"))
+                needed.add (line.trim().fromFirstOccurrenceOf ("NEEDED", false, false).trim());
+
+        return needed;
+    }
+
+    // For each library file name, the installed packages that hold a library of that name, as
+    // dpkg-query shows them ("libc6:amd64, libc6-dev:amd64: /lib/x86_64-linux-gnu/libc.so.6").
+    std::map<juce::String, std::set<std::string>> packagesHolding (const juce::StringArray& sonames)
+    {
+        juce::StringArray command { "dpkg-query", "--search" };
+        for (const auto& soname : sonames)
+            command.add ("*/" + soname);
+
+        std::map<juce::String, std::set<std::string>> owners;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (run (command).output)))
+            if (line.contains (": /") && ! line.startsWith ("diversion"))
+                for (const auto& name : packageNames (line.upToFirstOccurrenceOf (": /", false, false)))
+                    owners[line.fromLastOccurrenceOf ("/", false, false)].insert (name);
+
+        return owners;
+    }
+}
+
+TEST (Package, ControlFieldsNameItsIdentity)
+{
+    const std::pair<const char*, juce::String> fields[] {
+        { "Package", "dorva-demo" },
+        { "Version", "1.0.0" },
+        { "Section", "sound" },
+        { "Priority", "optional" },
+        { "Maintainer", DORVA_PACKAGE_MAINTAINER },
+        { "Architecture", juce::String (run ({ "dpkg", "--print-architecture" }).output).trim() },
+    };
+
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ (field (name), value) << name;
+
+    // A one-line synopsis, then an extended description.
+    const auto description = juce::StringArray::fromLines (field ("Description"));
+    ASSERT_GE (description.size(), 3);
+    EXPECT_TRUE (description[0].isNotEmpty() && description[0].length() < 80) << description[0];
+    EXPECT_TRUE (description[1].startsWith (" ")) << description[1];
+}
+
+TEST (Package, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
+{
+    const auto depends = field ("Depends");
+    const auto named = packageNames (depends);
+
+    // dpkg-shlibdeps writes each with the least version the binaries need.
+    juce::StringArray relations;
+    relations.addTokens (depends, ",", "");
+    for (const auto& relation : relations)
+        EXPECT_TRUE (relation.contains ("(>= ")) << relation;
+
+    const std::string binaries[] { "bin/DORVA-DEMO", "bin/dorva-render",
+                                   "lib/lv2/DORVA-DEMO.lv2/libDORVA-DEMO.so",
+                                   std::string ("lib/vst3/DORVA-DEMO.vst3/Contents/") + vst3Architecture + "/DORVA-DEMO.so" };
+
+    std::map<juce::String, juce::StringArray> needed; // library -> the binaries that need it
+    for (const auto& binary : binaries)
+    {
+        const auto libraries = neededLibraries (unpackedRoot.installed (binary));
+        EXPECT_FALSE (libraries.isEmpty()) << binary;
+        for (const auto& library : libraries)
+            needed[library].add (binary);
+    }
+
+    juce::StringArray sonames;
+    for (const auto& [soname, users] : needed)
+        sonames.add (soname);
+    const auto owners = packagesHolding (sonames);
+
+    for (const auto& [soname, users] : needed)
+    {
+        const auto found = owners.find (soname);
+        ASSERT_TRUE (found != owners.end()) << soname << " is in no installed package";
+
+        bool depended = false;
+        for (const auto& owner : found->second)
+            depended = depended || named.count (owner) > 0;
+
+        EXPECT_TRUE (depended) << users.joinIntoString (", ") << " need " << soname
+                               << ", which no package in Depends holds: " << depends;
+    }
+}
+
+TEST (Package, LintianFindsNoError)
+{
+    const auto checked = run ({ "lintian", "--tag-display-limit", "0", package.getFullPathName() }, 600000);
+    std::cout << checked.output;
+
+    for (const auto& line : juce::StringArray::fromLines (juce::String (checked.output)))
+        EXPECT_FALSE (line.startsWith ("E: ")) << line;
+
+    EXPECT_EQ (checked.exitCode, 0) << checked.output;
+}
