@@ -138,6 +138,7 @@ namespace
                       "--shard: '3/3' is not a shard" },
             BadCase { "ShardWithoutCount", { "batch", "{jobs.csv}", "{out}", "--shard=1" }, usage, "--shard: '1'" },
             BadCase { "MissingManifest", { "batch", "{absent.csv}", "{out}" }, unreadableInput, "no such file" },
+            BadCase { "OutputFolderIsAFile", { "batch", "{empty.mid}", "{garbage.mid}" }, unwritableOutput, "it is a file" },
             BadCase { "SnapshotWithAFile", { "--snapshot", "{face.png}", "{out.wav}" }, usage, "give no other file names" },
             BadCase { "SnapshotGivenTwice", { "--snapshot", "{a.png}", "--snapshot", "{b.png}" }, usage, "twice" },
             BadCase { "SnapshotEmptyName", { "--snapshot=" }, usage, "file name is empty" },
