@@ -59,7 +59,7 @@ namespace dorva
                 {
                     std::unique_lock lock (mutex);
 
-                    while (running < workerCount)
+                    while (finishedWorkers < workerCount)
                     {
                         allDone.wait_for (lock, redrawInterval);
                         lock.unlock();
@@ -80,7 +80,7 @@ namespace dorva
             std::atomic<std::size_t> next { 0 };
             std::mutex mutex;
             std::condition_variable allDone;
-            std::size_t running = 0; // counts the workers that have finished
+            std::size_t finishedWorkers = 0;
 
             void work()
             {
@@ -88,7 +88,7 @@ namespace dorva
                     render (*jobs[k]);
 
                 const std::scoped_lock lock (mutex);
-                ++running;
+                ++finishedWorkers;
                 allDone.notify_one();
             }
 
