@@ -12,7 +12,8 @@ xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 # The sanitizer passes: two more clang builds, each building and running only the saved-state
 # checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
-# test, the sweep of hostile inputs through the engine and the Reactor, and a bounded fuzz run;
+# test, the sweep of hostile inputs through the engine and the Reactor, and bounded fuzz runs
+# of the state decoder and of the render tool's MIDI file reading;
 # ThreadSanitizer runs the state calls and the editor racing the audio callback.
 sanitize_pass() {
     local dir=$1 targets=$2
@@ -24,5 +25,5 @@ sanitize_pass() {
     xvfb-run -a ctest --test-dir "$dir" -L sanitize --output-on-failure --parallel "$jobs"
 }
 
-time sanitize_pass build-asan "state_replay_tests hostile_sweep_tests state_fuzz" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
+time sanitize_pass build-asan "state_replay_tests hostile_sweep_tests state_fuzz midi_file_fuzz" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
 time sanitize_pass build-tsan state_concurrency_tests -DDORVA_SANITIZE=thread

@@ -10,6 +10,8 @@ namespace dorva
 {
     inline constexpr int midiNoteCount = 128;
 
+    constexpr bool isMidiNote (int note) noexcept { return note >= 0 && note < midiNoteCount; }
+
     struct HeldNotes
     {
         std::array<std::int32_t, midiNoteCount> notes {};
@@ -36,6 +38,7 @@ namespace dorva
             count = kept;
         }
 
+        // Takes MIDI note numbers only (isMidiNote), so the stack cannot overflow.
         void push (int note) noexcept
         {
             remove (note);

@@ -1,5 +1,7 @@
 #include "Reactor.h"
 
+#include "ChannelMessage.h"
+
 #include <cmath>
 
 namespace dorva
@@ -9,7 +11,7 @@ namespace dorva
 
     namespace
     {
-        constexpr int longestShortMessage = 3; // longer events (sysex) are skipped
+        constexpr int longestShortMessage = 3;
         constexpr int pitchWheelCentre = 8192;
         constexpr double pitchWheelStepsPerSemitone = 4096.0;
         constexpr int modWheelController = 1;
@@ -38,7 +40,9 @@ namespace dorva
             {
                 const auto metadata = *event;
 
-                if (metadata.numBytes <= longestShortMessage)
+                // Longer events (sysex) and anything that is not a whole channel message are
+                // dropped here, before a note or controller number is read from them.
+                if (metadata.numBytes <= longestShortMessage && isChannelMessage (metadata.data, metadata.numBytes))
                     dispatch (metadata.getMessage());
             }
 
@@ -99,6 +103,10 @@ namespace dorva
     void Reactor::takeNote (const juce::MidiMessage& message) noexcept
     {
         const int note = message.getNoteNumber();
+
+        if (! isMidiNote (note))
+            return;
+
         const bool wasTop = heldNotes.isTop (note);
 
         heldNotes.remove (note);

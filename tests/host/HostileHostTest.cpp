@@ -1,5 +1,6 @@
 #include "../common/TempoHead.h"
 #include "../common/CaseName.h"
+#include "../common/PlayedBlock.h"
 #include "HostedPlugin.h"
 #include "HostedState.h"
 #include "Parameters.h"
@@ -57,18 +58,11 @@ namespace
             buffer.clear();
             plugin.processBlock (buffer, midi);
             midi.clear();
-            loudest = 0.0f;
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < block; ++i)
-                {
-                    const float s = buffer.getSample (ch, i);
-                    if (! std::isfinite (s))
-                        return fail ("a sample that is not a number");
-                    if (std::abs (s) > outputCeiling)
-                        return fail ("a sample above the ceiling: " + std::to_string (s));
-                    loudest = std::max (loudest, std::abs (s));
-                }
+            const auto played = judgeBlock (buffer, block, outputCeiling);
+            loudest = played.loudest;
+            if (! played.fault.empty())
+                fail (played.fault);
         }
 
         void playFor (double seconds)

@@ -5,8 +5,8 @@
 
 using namespace dorva;
 
-// A render stopped halfway leaves neither the target nor its temporary file; a batch stopped
-// halfway leaves none of its workers' files.
+// A render stopped halfway, or crashed, leaves neither the target nor its temporary file; a
+// batch stopped halfway leaves none of its workers' files.
 
 namespace
 {
@@ -45,7 +45,8 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Signals, Interrupt,
                               ::testing::Values (SignalCase { "Interrupt", SIGINT }, SignalCase { "Termination", SIGTERM },
-                                                 SignalCase { "HangUp", SIGHUP }),
+                                                 SignalCase { "HangUp", SIGHUP }, SignalCase { "Crash", SIGSEGV },
+                                                 SignalCase { "Abort", SIGABRT }),
                               CaseName {});
 
     using BatchInterrupt = RenderFixture;

@@ -42,6 +42,14 @@ namespace dorva
         }
 
         const std::string tool = DORVA_RENDER_TOOL;
+
+        // Every byte, also of a WAV written to standard output.
+        std::string contentsOf (const juce::File& file)
+        {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+        }
     }
 
     ToolResult runTool (const std::vector<std::string>& arguments)
@@ -63,8 +71,8 @@ namespace dorva
 
         ToolResult result;
         result.exitCode = spawned == 0 ? exitStatusOf (child) : failedToStart;
-        result.out = outFile.getFile().loadFileAsString().toStdString();
-        result.err = errFile.getFile().loadFileAsString().toStdString();
+        result.out = contentsOf (outFile.getFile());
+        result.err = contentsOf (errFile.getFile());
         return result;
     }
 

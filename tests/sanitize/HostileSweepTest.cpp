@@ -120,6 +120,13 @@ TEST_P (HostileSweep, ReactorTakesAnyHostInput)
             midi.addEvent (juce::MidiMessage::noteOn (1, std::uniform_int_distribution<int> (0, 127) (random), static_cast<juce::uint8> (127)), at);
             midi.addEvent (juce::MidiMessage::pitchWheel (1, std::uniform_int_distribution<int> (0, 1) (random) * 16383), at);
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, std::uniform_int_distribution<int> (0, 1) (random) * 127), at);
+
+            // And one to three bytes of anything after a status byte, as a broken controller sends them.
+            std::array<juce::uint8, 3> raw {};
+            for (auto& byte : raw)
+                byte = static_cast<juce::uint8> (std::uniform_int_distribution<int> (0, 255) (random));
+            raw[0] |= 0x80;
+            midi.addEvent (raw.data(), std::uniform_int_distribution<int> (1, 3) (random), at);
             reactor.processBlock (buffer, midi);
 
             for (int ch = 0; ch < 2; ++ch)

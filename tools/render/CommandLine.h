@@ -57,6 +57,7 @@ namespace dorva
         SampleFormat format = SampleFormat::float32;
         std::optional<double> tailSeconds; // empty: until the output falls silent
         std::vector<ControllerMapping> controllers; // in the order given
+        std::optional<double> maxLength;   // the longest MIDI file played, in seconds (else the default)
         std::string snapshotPath;           // the PNG file of --snapshot
         bool english = false;               // the face in English (else in the language of the state)
         std::optional<int> editorWidth;     // the face's width in pixels (else the state's, or 1060)

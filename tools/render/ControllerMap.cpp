@@ -4,6 +4,9 @@ namespace dorva
 {
     namespace
     {
+        constexpr std::uint8_t statusKindMask = 0xF0;
+        constexpr std::uint8_t controlChange = 0xB0;
+        constexpr std::uint8_t controlChangeSize = 3;
         constexpr float controllerMaximum = 127.0f;
     }
 
@@ -16,20 +19,26 @@ namespace dorva
         : ControllerMap()
     {
         for (const auto& mapping : mappings)
+        {
             if (mapping.controller >= 0 && mapping.controller < controllerCount)
+            {
                 parameterOf[static_cast<std::size_t> (mapping.controller)] = mapping.parameter;
+                anyMapped = true;
+            }
+        }
     }
 
-    bool ControllerMap::maps (const juce::MidiMessage& message) const noexcept
+    bool ControllerMap::maps (const TimedEvent& event) const noexcept
     {
-        return message.isController()
-               && parameterOf[static_cast<std::size_t> (message.getControllerNumber())] != unmapped;
+        // The performance holds whole channel messages only: the data bytes are below 0x80.
+        return event.size == controlChangeSize && (event.bytes[0] & statusKindMask) == controlChange
+               && parameterOf[event.bytes[1]] != unmapped;
     }
 
-    void ControllerMap::apply (Reactor& reactor, const juce::MidiMessage& message) const
+    void ControllerMap::apply (Reactor& reactor, const TimedEvent& event) const
     {
-        const int index = parameterOf[static_cast<std::size_t> (message.getControllerNumber())];
-        const float proportion = static_cast<float> (message.getControllerValue()) / controllerMaximum;
+        const int index = parameterOf[event.bytes[1]];
+        const float proportion = static_cast<float> (event.bytes[2]) / controllerMaximum;
         reactor.setParameterValue (index, reactor.parameter (index).convertFrom0to1 (proportion));
     }
 }

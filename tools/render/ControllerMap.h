@@ -6,6 +6,7 @@
 // instrument takes the value from there on, as a host with sample-accurate automation does.
 
 #include "CommandLine.h"
+#include "Performance.h"
 #include "Reactor.h"
 
 #include <array>
@@ -18,16 +19,20 @@ namespace dorva
         ControllerMap() noexcept;
         explicit ControllerMap (const std::vector<ControllerMapping>& mappings) noexcept;
 
+        // True when some controller is mapped.
+        bool mapsAny() const noexcept { return anyMapped; }
+
         // True for a control change of a mapped controller, on any channel.
-        bool maps (const juce::MidiMessage& message) const noexcept;
+        bool maps (const TimedEvent& event) const noexcept;
 
         // Sets the parameter a mapped control change names.
-        void apply (Reactor& reactor, const juce::MidiMessage& message) const;
+        void apply (Reactor& reactor, const TimedEvent& event) const;
 
     private:
         static constexpr int controllerCount = 128;
         static constexpr int unmapped = -1;
 
         std::array<int, controllerCount> parameterOf;
+        bool anyMapped = false;
     };
 }

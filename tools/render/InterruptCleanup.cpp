@@ -75,7 +75,8 @@ namespace dorva
             }
 
         private:
-            static constexpr std::array<int, 3> signals { SIGINT, SIGHUP, SIGTERM };
+            // The requests to stop, then the crashes.
+            static constexpr std::array<int, 8> signals { SIGINT, SIGHUP, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
             std::mutex mutex;
             int users = 0;
             std::array<struct sigaction, signals.size()> previous {};

@@ -1,7 +1,8 @@
 #pragma once
 
-// While it lives, an interrupt (Ctrl-C), a hang-up or a termination request deletes the given
-// file before the tool ends, so that a stopped render leaves nothing half-written behind.
+// While it lives, an interrupt (Ctrl-C), a hang-up, a termination request or a crash deletes
+// the given file before the tool ends, so that a stopped render leaves nothing half-written
+// behind. The tool then ends the way the signal ends it (a crash still leaves its core).
 // Several may live at once, on several threads: a batch's workers each write a file.
 
 #include <juce_core/juce_core.h>

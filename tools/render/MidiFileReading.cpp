@@ -6,7 +6,8 @@ namespace dorva
 {
     namespace
     {
-        constexpr int independentSequencesFormat = 2;
+        // Far beyond any sequence a person writes; the reading needs a few times this in memory.
+        constexpr juce::int64 largestFile = 200 * 1024 * 1024;
 
         MidiFileReading failure (const juce::File& file, const std::string& why)
         {
@@ -14,35 +15,31 @@ namespace dorva
         }
     }
 
-    MidiFileReading readMidiFile (const juce::File& file)
+    MidiFileReading readMidiFile (const juce::File& file, double longestSeconds)
     {
         if (const auto why = whyNotAFile (file))
             return failure (file, *why);
+
+        const std::string tooLarge = "larger than " + std::to_string (largestFile / (1024 * 1024)) + " MB, not a MIDI file";
+
+        if (file.getSize() > largestFile)
+            return failure (file, tooLarge);
 
         juce::FileInputStream stream (file);
 
         if (! stream.openedOk())
             return failure (file, stream.getStatus().getErrorMessage().toStdString());
 
-        juce::MidiFile midi;
-        int format = 0;
+        juce::MemoryBlock bytes;
 
-        if (! midi.readFrom (stream, false, &format))
-            return failure (file, "not a Standard MIDI File, or a damaged one");
+        if (stream.readIntoMemoryBlock (bytes, largestFile + 1) > static_cast<std::size_t> (largestFile))
+            return failure (file, tooLarge);
 
-        if (format == independentSequencesFormat)
-            return failure (file, "MIDI file format 2 (independent sequences) is not supported, only formats 0 and 1");
+        auto reading = parseMidiFile (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize(), longestSeconds);
 
-        if (midi.getTimeFormat() == 0)
-            return failure (file, "the MIDI file has no time division");
+        if (! reading.isValid())
+            return failure (file, reading.error);
 
-        midi.convertTimestampTicksToSeconds();
-
-        juce::MidiMessageSequence merged;
-
-        for (int track = 0; track < midi.getNumTracks(); ++track)
-            merged.addSequence (*midi.getTrack (track), 0.0);
-
-        return { performanceFromSequence (merged), {} };
+        return reading;
     }
 }

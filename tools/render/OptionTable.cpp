@@ -212,6 +212,18 @@ namespace dorva
             return {};
         }
 
+        std::string readMaxLength (OptionReading& reading, const std::string& text)
+        {
+            const auto seconds = readReal (text);
+
+            if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0 || *seconds > RenderLimits::largestMaxLength)
+                return quoted (text) + " is not a length in seconds (above 0, at most "
+                       + number (static_cast<int> (RenderLimits::largestMaxLength)) + ")";
+
+            reading.options.maxLength = *seconds;
+            return {};
+        }
+
         std::string readSnapshot (OptionReading& reading, const std::string& text)
         {
             return readFileName (text, reading.options.snapshotPath);
@@ -342,6 +354,13 @@ namespace dorva
                    + number (RenderLimits::silenceSeconds) + " s,\nat most " + number (RenderLimits::longestTail) + " s";
         }
 
+        std::string aboutMaxLength()
+        {
+            return "refuse a MIDI file that plays longer than this; by default "
+                   + number (static_cast<int> (RenderLimits::defaultMaxLength)) + "\n(six hours), at most "
+                   + number (static_cast<int> (RenderLimits::largestMaxLength));
+        }
+
         std::string aboutController()
         {
             return "the MIDI file's control changes of controller NUMBER (0 to "
@@ -410,6 +429,7 @@ namespace dorva
             { "block", "N", everywhere, false, readBlock, aboutBlock, nullptr },
             { "format", "F", everywhere, false, readFormat, aboutFormat, nullptr },
             { "tail", "SECONDS", everywhere, false, readTail, aboutTail, nullptr },
+            { "max-length", "SECONDS", everywhere, false, readMaxLength, aboutMaxLength, nullptr },
             { "cc", "NUMBER=PARAM", everywhere, true, readController, aboutController, nullptr },
             { "demo", nullptr, renderLine, false, readDemo, aboutDemo, nullptr },
             { "snapshot", "FILE", renderLine, false, readSnapshot, aboutSnapshot, nullptr },

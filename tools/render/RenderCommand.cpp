@@ -4,7 +4,9 @@
 #include "InstrumentSetup.h"
 #include "MidiFileReading.h"
 #include "ProgressLine.h"
+#include "RenderLimits.h"
 #include "SavedStateFile.h"
+#include "SequencePerformance.h"
 #include "ToolOutput.h"
 #include "WavOutput.h"
 
@@ -20,7 +22,7 @@ namespace dorva
         }
         else
         {
-            auto reading = readMidiFile (fileAt (options.inputPath));
+            auto reading = readMidiFile (fileAt (options.inputPath), options.maxLength.value_or (RenderLimits::defaultMaxLength));
 
             if (! reading.isValid())
                 return { ExitCode::unreadableInput, reading.error };
@@ -34,7 +36,7 @@ namespace dorva
             return { ExitCode::unreadableInput, state.error };
 
         std::string error;
-        const auto output = WavOutput::open (fileAt (options.outputPath), options.sampleRate, options.format, error);
+        const auto output = WavOutput::open (options.outputPath, options.sampleRate, options.format, error);
 
         if (output == nullptr)
             return { ExitCode::unwritableOutput, error };
@@ -50,10 +52,8 @@ namespace dorva
             [&output] (const juce::AudioBuffer<float>& block, int numSamples) { return output->write (block, numSamples); },
             progress);
 
-        if (outcome != RenderOutcome::complete)
-            return { ExitCode::unwritableOutput, "cannot write '" + options.outputPath + "' (is the disk full?)" };
-
-        if (! output->commit (error))
+        // An output that failed stopped the render early; its commit fails and says why.
+        if (! output->commit (error) || outcome != RenderOutcome::complete)
             return { ExitCode::unwritableOutput, error };
 
         return {};

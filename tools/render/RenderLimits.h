@@ -20,6 +20,11 @@ namespace dorva
         // Controllers 120 to 127 are the channel mode messages, which keep their meaning.
         inline constexpr int highestMappableController = 119;
 
+        // A MIDI file that plays longer than --max-length (by default six hours, more than any
+        // piece lasts) is refused; the option goes up to about eleven days.
+        inline constexpr double defaultMaxLength = 6.0 * 3600.0;
+        inline constexpr double largestMaxLength = 1.0e6;
+
         // The automatic tail ends once both channels have stayed below this level this long.
         inline constexpr double silenceDecibels = -90.0;
         inline constexpr double silenceSeconds = 0.5;

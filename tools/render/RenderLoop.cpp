@@ -1,5 +1,6 @@
 #include "RenderLoop.h"
 
+#include "MidiBufferFill.h"
 #include "RenderLimits.h"
 #include "RenderPlayHead.h"
 #include "SilenceWatch.h"
@@ -54,14 +55,14 @@ namespace dorva
         // change after that sample, or at the end of the block.
         const auto partEnd = [&] (std::int64_t from, std::int64_t blockEnd)
         {
-            for (std::size_t e = event; e < events.size(); ++e)
+            for (std::size_t e = event; e < events.size() && settings.controllers.mapsAny(); ++e)
             {
                 const std::int64_t sample = sampleOf (e);
 
                 if (sample >= blockEnd)
                     break;
 
-                if (sample > from && settings.controllers.maps (events[e].message))
+                if (sample > from && settings.controllers.maps (events[e]))
                     return sample;
             }
 
@@ -81,7 +82,7 @@ namespace dorva
             for (std::int64_t from = start; from < blockEnd && from < end;)
             {
                 const std::int64_t to = partEnd (from, blockEnd);
-                midi.clear();
+                MidiBufferFill fill (midi);
 
                 for (; event < events.size(); ++event)
                 {
@@ -90,10 +91,10 @@ namespace dorva
                     if (sample >= to)
                         break;
 
-                    if (settings.controllers.maps (events[event].message))
-                        settings.controllers.apply (reactor, events[event].message);
+                    if (settings.controllers.maps (events[event]))
+                        settings.controllers.apply (reactor, events[event]);
                     else
-                        midi.addEvent (events[event].message, static_cast<int> (sample - from));
+                        fill.append (events[event], static_cast<int> (sample - from));
                 }
 
                 // The part is a block of its own, over the same memory.

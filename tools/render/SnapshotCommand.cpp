@@ -1,6 +1,7 @@
 #include "SnapshotCommand.h"
 
 #include "DemoPhrase.h"
+#include "SequencePerformance.h"
 #include "InstrumentSetup.h"
 #include "InterruptCleanup.h"
 #include "RenderLoop.h"

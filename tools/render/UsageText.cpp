@@ -26,6 +26,8 @@ namespace dorva
                "Plays a Standard MIDI File (format 0 or 1; its tempo map sets the timing and the tempo\n"
                "the instrument sees) through the DORVA instrument, block by block as a host does, and\n"
                "writes the result as a stereo WAV file. The file appears only once it is complete.\n"
+               "OUTPUT.wav may be - for standard output, or a device or FIFO, which is written as a\n"
+               "stream (its header's sizes marked unknown) and never replaced.\n"
                "\n"
                "Options:\n"
                + describeOptions (renderLine)

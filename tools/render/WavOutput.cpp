@@ -1,11 +1,20 @@
 #include "WavOutput.h"
 
+#include "ToolOutput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace dorva
 {
     namespace
     {
         constexpr unsigned int outputChannels = 2;
         constexpr int defaultQuality = 0;
+        const std::string standardOutput = "-";
 
         // The header is written on closing, which reports nothing: it is read back.
         bool holdsAllSamples (const juce::File& file, juce::int64 samples)
@@ -15,13 +24,55 @@ namespace dorva
             return reader != nullptr && reader->lengthInSamples == samples;
         }
 
-        std::string describe (const juce::File& file)
+        std::string inQuotes (const std::string& text)
         {
             // Built by appending: GCC 12 warns falsely about "'" + std::string.
-            std::string quoted (1, '\'');
-            quoted += file.getFullPathName().toStdString();
-            quoted += '\'';
-            return quoted;
+            std::string result (1, '\'');
+            result += text;
+            result += '\'';
+            return result;
+        }
+
+        std::string inQuotes (const juce::File& file)
+        {
+            return inQuotes (file.getFullPathName().toStdString());
+        }
+
+        // Why the folder that is to hold the target cannot, if it cannot: the nearest part of
+        // the path that exists is not a folder, or the folder is missing.
+        std::optional<std::string> whyNoFolderFor (const juce::File& target)
+        {
+            const auto folder = target.getParentDirectory();
+
+            if (folder.isDirectory())
+                return std::nullopt;
+
+            for (auto part = folder; ! part.isRoot(); part = part.getParentDirectory())
+                if (part.exists() && ! part.isDirectory())
+                    return inQuotes (part) + " is not a folder";
+
+            return "the folder " + inQuotes (folder) + " does not exist";
+        }
+
+        // A hidden name of a fixed short length, not yet taken, in the target's folder.
+        juce::File temporaryBeside (const juce::File& target)
+        {
+            juce::Random random;
+            juce::File file;
+
+            do
+                file = target.getSiblingFile (".dorva-" + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16));
+            while (file.exists());
+
+            return file;
+        }
+
+        // Whether the path names something that exists and is not a regular file or a folder.
+        bool isSpecialFile (const juce::File& file)
+        {
+            struct stat status {};
+            return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && ! S_ISREG (status.st_mode)
+                   && ! S_ISDIR (status.st_mode);
         }
     }
 
@@ -41,35 +92,67 @@ namespace dorva
         return floatBits;
     }
 
-    WavOutput::WavOutput (const juce::File& target)
-        : temporary (target, juce::TemporaryFile::useHiddenFile)
+    WavOutput::WavOutput (const std::string& path) : given (path)
     {
     }
 
-    std::unique_ptr<WavOutput> WavOutput::open (const juce::File& target, double sampleRate, SampleFormat format,
+    std::unique_ptr<WavOutput> WavOutput::open (const std::string& path, double sampleRate, SampleFormat format,
                                                 std::string& error)
     {
-        if (target.isDirectory())
+        std::unique_ptr<WavOutput> output (new WavOutput (path));
+        std::unique_ptr<juce::OutputStream> stream;
+        const auto cannotWrite = "cannot write " + inQuotes (path) + ": ";
+
+        if (path == standardOutput)
         {
-            error = "cannot write " + describe (target) + ": it is a folder";
-            return nullptr;
+            auto wav = std::make_unique<WavStream> (STDOUT_FILENO, false);
+            output->stream = wav.get();
+            stream = std::move (wav);
         }
-
-        if (! target.getParentDirectory().isDirectory())
+        else
         {
-            error = "cannot write " + describe (target) + ": the folder " + describe (target.getParentDirectory())
-                    + " does not exist";
-            return nullptr;
-        }
+            const juce::File target = fileAt (path);
 
-        std::unique_ptr<WavOutput> output (new WavOutput (target));
-        auto stream = std::make_unique<juce::FileOutputStream> (output->temporary.getFile());
+            if (target.isDirectory())
+            {
+                error = cannotWrite + "it is a folder";
+                return nullptr;
+            }
 
-        if (! stream->openedOk())
-        {
-            error = "cannot write " + describe (output->temporary.getFile()) + ": "
-                    + stream->getStatus().getErrorMessage().toStdString();
-            return nullptr;
+            if (isSpecialFile (target))
+            {
+                const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+
+                if (fd < 0)
+                {
+                    error = cannotWrite + std::strerror (errno);
+                    return nullptr;
+                }
+
+                auto wav = std::make_unique<WavStream> (fd, true);
+                output->stream = wav.get();
+                stream = std::move (wav);
+            }
+            else
+            {
+                if (const auto why = whyNoFolderFor (target))
+                {
+                    error = cannotWrite + *why;
+                    return nullptr;
+                }
+
+                output->temporary = std::make_unique<juce::TemporaryFile> (target, temporaryBeside (target));
+                output->cleanup = std::make_unique<InterruptCleanup> (output->temporary->getFile());
+                auto file = std::make_unique<juce::FileOutputStream> (output->temporary->getFile());
+
+                if (! file->openedOk())
+                {
+                    error = cannotWrite + file->getStatus().getErrorMessage().toStdString();
+                    return nullptr;
+                }
+
+                stream = std::move (file);
+            }
         }
 
         juce::WavAudioFormat wav;
@@ -91,8 +174,11 @@ namespace dorva
         if (numSamples <= 0)
             return true;
 
-        if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
+        if (failed || ! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
+        {
+            failed = true;
             return false;
+        }
 
         samplesWritten += numSamples;
         return true;
@@ -100,12 +186,30 @@ namespace dorva
 
     bool WavOutput::commit (std::string& error)
     {
+        const auto cannotWrite = "cannot write " + inQuotes (given);
+
+        if (stream != nullptr)
+        {
+            // The header went out with the first samples; nothing is read back from a stream.
+            const std::string why = stream->failure();
+            writer.reset();
+
+            if (failed || ! why.empty())
+            {
+                error = cannotWrite + ": " + (why.empty() ? std::string ("the output failed") : why);
+                return false;
+            }
+
+            return true;
+        }
+
         const bool flushed = writer->flush();
         writer.reset(); // writes the final header and closes the stream
 
-        if (! flushed || ! holdsAllSamples (temporary.getFile(), samplesWritten) || ! temporary.overwriteTargetFileWithTemporary())
+        if (failed || ! flushed || ! holdsAllSamples (temporary->getFile(), samplesWritten)
+            || ! temporary->overwriteTargetFileWithTemporary())
         {
-            error = "cannot write " + describe (temporary.getTargetFile()) + " (is the disk full?)";
+            error = cannotWrite + " (is the disk full?)";
             return false;
         }
 

@@ -1,11 +1,15 @@
 #pragma once
 
-// The stereo WAV file being written. The samples go to a hidden temporary file beside the
-// target, which replaces the target only once it is complete; until then, and if anything
-// fails, the target is left as it was and the temporary file is deleted.
+// The stereo WAV file being written. To a regular file (or a new one), the samples go to a
+// hidden temporary file of a short name beside the target, which replaces the target only
+// once it is complete; until then, and if anything fails, the target is left as it was and
+// the temporary file is deleted. "-" writes to standard output, and an existing output that
+// is not a regular file (a device, a FIFO) is written directly, never replaced: both as a
+// stream (see WavStream.h).
 
 #include "CommandLine.h"
 #include "InterruptCleanup.h"
+#include "WavStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -17,8 +21,9 @@ namespace dorva
     class WavOutput
     {
     public:
-        // Opens the temporary file; on failure returns nothing and explains why in error.
-        static std::unique_ptr<WavOutput> open (const juce::File& target, double sampleRate, SampleFormat format,
+        // Opens the output named on the command line; on failure returns nothing and explains
+        // why in error, naming the output by the path given.
+        static std::unique_ptr<WavOutput> open (const std::string& path, double sampleRate, SampleFormat format,
                                                 std::string& error);
 
         ~WavOutput() = default;
@@ -26,16 +31,19 @@ namespace dorva
         // Appends the first numSamples samples of both channels.
         bool write (const juce::AudioBuffer<float>& block, int numSamples);
 
-        // Completes the file and moves it into place.
+        // Completes the file and, for a file, moves it into place.
         bool commit (std::string& error);
 
     private:
-        explicit WavOutput (const juce::File& target);
+        explicit WavOutput (const std::string& path);
 
-        juce::TemporaryFile temporary; // declared first, so deleted after the writer has closed it
-        InterruptCleanup cleanup { temporary.getFile() };
-        std::unique_ptr<juce::AudioFormatWriter> writer; // owns the stream into the temporary file
+        std::string given;                          // the output as the command line names it
+        std::unique_ptr<juce::TemporaryFile> temporary; // for a file; deleted after the writer has closed it
+        std::unique_ptr<InterruptCleanup> cleanup;
+        WavStream* stream = nullptr;                // for a stream; owned by the writer
+        std::unique_ptr<juce::AudioFormatWriter> writer; // owns the stream it writes to
         juce::int64 samplesWritten = 0;
+        bool failed = false;
 
         JUCE_DECLARE_NON_COPYABLE (WavOutput)
     };
