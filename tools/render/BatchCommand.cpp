@@ -2,14 +2,16 @@
 
 #include "BatchProgress.h"
 #include "Manifest.h"
-#include "RenderLimits.h"
 #include "RenderCommand.h"
+#include "RenderLimits.h"
 #include "ToolOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace dorva

@@ -397,7 +397,11 @@ namespace dorva
             return "render on N workers at once, 1 to " + number (RenderLimits::mostWorkers) + " (default: one per core)";
         }
 
-        std::string aboutShard() { return "render only shard I of N (I from 0): the jobs whose number k,\ncounted from 0 down the manifest, gives k mod N = I"; }
+        std::string aboutShard()
+        {
+            return "render only shard I of N (I from 0): the jobs whose number k,\n"
+                   "counted from 0 down the manifest, gives k mod N = I";
+        }
 
         std::string aboutSkipExisting() { return "leave out the jobs whose output file exists already"; }
 
