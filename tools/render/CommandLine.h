@@ -3,7 +3,8 @@
 // The tool's command line, read into a plain record. Reading checks every number and range
 // but touches no file: whether the files can be read or written is found out later.
 
-#include <cstddef>
+#include "Shard.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,19 +62,6 @@ namespace dorva
         std::string snapshotPath;           // the PNG file of --snapshot
         bool english = false;               // the face in English (else in the language of the state)
         std::optional<int> editorWidth;     // the face's width in pixels (else the state's, or 1060)
-    };
-
-    // Which share of a manifest's jobs a batch renders: job k (from 0, in manifest order) is
-    // shard k mod count's.
-    struct Shard
-    {
-        int index = 0;
-        int count = 1;
-
-        bool takes (std::size_t job) const noexcept
-        {
-            return job % static_cast<std::size_t> (count) == static_cast<std::size_t> (index);
-        }
     };
 
     struct BatchOptions
