@@ -46,6 +46,7 @@ namespace dorva::layout
     inline constexpr float logoTurn = 2.0943952f; // a third of a turn
     inline constexpr float logoThickness = 1.8f;
     inline constexpr Area logoDot { 37, 32, 6, 6 };
+    inline constexpr Area logoBox { 15, 10, 50, 50 }; // what the turned ellipses cover
     inline constexpr Area productTitle { 64, 5, 162, 36 };
     inline constexpr Area makerLine { 64, 41, 240, 17 };
     inline constexpr Area languageSwitch { 231, 12, 72, 30 };
@@ -169,6 +170,8 @@ namespace dorva::layout
     inline constexpr int padGridTop = 509, padGridBottom = 642, padGridLeft = 388, padGridRight = 716;
     inline constexpr float padPointDiameter = 12.0f;
     inline constexpr Area padLabel { 318, 558, 64, 28 };
+    // The pad with the reach of its point, which is centred on the pad's edge at either end.
+    inline constexpr Area padReach { 379, 500, 346, 151 };
 
     // The oscilloscope strip: one point per ring slot from x = 28, about the line y = 669.
     inline constexpr Area scope { 12, 649, 288, 40 };
@@ -176,6 +179,7 @@ namespace dorva::layout
     inline constexpr float scopeCentreY = 669.0f;
     inline constexpr float scopeAmplitude = 19.0f;
     inline constexpr float scopeThickness = 1.4f;
+    inline constexpr float scopeReach = 5.0f; // how far the stroke's joins reach beyond its points
 
     inline constexpr Area footer { 760, 650, 288, 36 };
 

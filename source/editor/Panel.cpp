@@ -35,9 +35,4 @@ namespace dorva
         if (programMenuOpen)
             juce::PopupMenu::dismissAllActiveMenus();
     }
-
-    void Panel::timerCallback()
-    {
-        repaint();
-    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The one drawn component that is the whole face of the instrument, on a fixed canvas of
-// 1060 x 690 units; the window scales it. It repaints itself 30 times a second from what it
-// reads in the Reactor, so nothing has to tell it about a change.
+// 1060 x 690 units; the window scales it. Thirty times a second it compares what it reads in the
+// Reactor with what it last drew and repaints what changed, so nothing has to tell it about a
+// change.
 
 #include "FaceFonts.h"
 #include "FaceTexts.h"
@@ -32,27 +33,110 @@ namespace dorva
         void mouseDrag (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
+        // Asks for a repaint of only what changed since the picture last drawn.
         void timerCallback() override;
 
         // The knob or matrix cell whose box holds the point, the first in index order, or -1.
         static int controlAt (juce::Point<int> p) noexcept;
 
-        // Closes the host gesture a press left open, if any.
-        void endDrag();
+    private:
+        friend struct PanelProbe; // the tests' view of the panel's own state
 
-        // The program menu below the name strip; a choice loads the program.
+        void endDrag();
         void showProgramMenu();
         juce::PopupMenu::Options programMenuOptions();
         // What the menu's answer does: a program number (1 to 264) loads that program while
         // the panel still exists; anything else, a dismissed menu's 0 included, does nothing.
         static void takeProgramMenuResult (Panel* stillOpen, int result);
+        void switchLanguage (Language chosen);
+        void setPadFrom (juce::Point<int> p);
 
-        // Every part of the face drawn anew, as paint draws it when it cannot keep its fixed layer.
-        void paintFromScratch (juce::Graphics& g);
+        // Which parts of the face a pass draws: all of them in order, or only those that depend
+        // on nothing but the language and the hovered control, or only the live ones.
+        enum class Layers { all, fixed, live };
 
-        // When set (the default), paint keeps the parts that depend on nothing live in an image
-        // of the device's pixels and draws only the live parts over it.
-        bool keepsFixedLayer = true;
+        // What a picture of the face shows: read from the Reactor and the mouse for a frame, and
+        // kept for the picture the panel last drew. The pad and the status line keep the values
+        // they show of their own, as their boxes are redrawn apart from the knobs and cells.
+        struct Face
+        {
+            Patch values {};
+            int program = 0;
+            Language language = Language::swedish;
+            int hoverTarget = noTarget; // the highlighted control
+            float padX = 0.0f, padY = 0.0f;
+            int statusTarget = noTarget; // the control the status line names
+            float statusValue = 0.0f;
+            std::uint32_t scopeCounter = 0;
+            bool scopeHoldsTrace = false;
+            std::array<float, Reactor::scopeRingSize> scope {};
+            juce::Rectangle<int> traceBox; // canvas box the trace covers
+        };
+
+        // The parts of the face that change, each redrawn within its own box: the 96 controls,
+        // then these.
+        enum Part : int
+        {
+            padPart = parameterCount,
+            programPart,
+            statusPart,
+            scopePart,
+            partCount
+        };
+
+        // Two images of the top-level component's device pixels from its top left to the
+        // canvas's lower right corner, drawn with the transform the device uses for the canvas:
+        // the fixed layer (what depends only on the language and the hovered control) and the
+        // picture (the fixed layer with the live parts of `drawn` over it), which paint copies out.
+        struct Pictures
+        {
+            juce::Image fixed, picture;
+            juce::AffineTransform device;
+            Face drawn;
+            std::array<bool, partCount> stale {}; // the part's box in the picture is out of date
+            std::array<bool, partCount> asked {}; // a tick asked for the part's box since the last paint
+            bool askedAll = false;
+            std::vector<juce::PixelRGB> ring;    // the pixels around a box, kept while it is redrawn
+            bool valid = false;
+        };
+
+        // The boxes a tick asks for or a paint redraws, without allocating.
+        struct BoxList
+        {
+            static constexpr int mergedBoxes = 12;
+            std::array<juce::Rectangle<int>, partCount + 2> boxes;
+            juce::Rectangle<int> around;
+            int count = 0;
+
+            void add (juce::Rectangle<int> box) noexcept;
+            bool merged() const noexcept;
+        };
+
+        void readFace (Face& face) const noexcept;
+        void readScope (Face& face) const noexcept;
+        bool partChanged (int part, const Face& now) const noexcept;
+        juce::Rectangle<int> partBox (int part, const Face& now) const noexcept;
+        void takePart (int part, const Face& now) noexcept;
+        void askFor (int part, const Face& now, BoxList& asks) noexcept;
+        bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
+        void rebuildPictures (const juce::AffineTransform& device, const Face& now);
+        void updatePicture (juce::Graphics& g, const Face& now);
+        void redrawBox (juce::Image& image, juce::Rectangle<int> box, Layers layers);
+        void paintLayers (juce::Graphics& g, const Face& face, Layers layers) const;
+        void paintLogo (juce::Graphics& g) const;
+        void paintLanguageSwitch (juce::Graphics& g, Language language) const;
+        void paintProgramDisplay (juce::Graphics& g, int program, Layers layers) const;
+        void paintButtons (juce::Graphics& g, const FaceTexts& texts) const;
+        void paintSections (juce::Graphics& g, const FaceTexts& texts) const;
+        void paintMatrixPanel (juce::Graphics& g, const FaceTexts& texts) const;
+        void paintKnob (juce::Graphics& g, int k, float value, int hovered, const FaceTexts& texts, Layers layers) const;
+        void paintCell (juce::Graphics& g, int i, float value, int hovered, Layers layers) const;
+        void paintSocket (juce::Graphics& g, int i, int hovered, float cx, float cy) const;
+        void paintPad (juce::Graphics& g, float x, float y, Layers layers) const;
+        void paintScope (juce::Graphics& g, const std::array<float, Reactor::scopeRingSize>& scope, Layers layers) const;
+        void paintFrame (juce::Graphics& g, layout::Area area) const;
+        static void paintText (juce::Graphics& g, const juce::String& text, layout::Area area,
+                               const juce::Font& font, juce::Colour colour);
 
         Reactor& reactor;
         const juce::Colour accentColour { palette::accent };
@@ -67,50 +151,18 @@ namespace dorva
         juce::Rectangle<int> languageSwitchArea { layout::languageSwitch.toRectangle() };
         juce::Rectangle<int> padArea { layout::padArea.toRectangle() };
 
-    private:
-        void switchLanguage (Language chosen);
-        void setPadFrom (juce::Point<int> p);
-
-        // Which parts of the face a pass draws: all of them in order, or only those that depend
-        // on nothing but the language and the hovered control, or only the live ones.
-        enum class Layers { all, fixed, live };
-
-        // The fixed layer covers the top-level component's device pixels from its top left to the
-        // canvas's lower right corner, drawn with the transform the device uses for the canvas.
-        struct FixedLayer
-        {
-            juce::Image image;
-            juce::AffineTransform device;
-            Language language = Language::swedish;
-            int hoverTarget = noTarget;
-            bool valid = false;
-        };
-
-        void paintLayers (juce::Graphics& g, Language language, Layers layers);
-        bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
-        void updateFixedLayer (const juce::AffineTransform& device, Language language);
-        void redrawFixedControl (juce::Graphics& g, const juce::AffineTransform& device, Language language, int target);
-        void paintLogo (juce::Graphics& g) const;
-        void paintLanguageSwitch (juce::Graphics& g, Language language) const;
-        void paintProgramDisplay (juce::Graphics& g, Layers layers) const;
-        void paintButtons (juce::Graphics& g, const FaceTexts& texts) const;
-        void paintSections (juce::Graphics& g, const FaceTexts& texts) const;
-        void paintMatrixPanel (juce::Graphics& g, const FaceTexts& texts) const;
-        void paintKnob (juce::Graphics& g, int k, float value, const FaceTexts& texts, Layers layers) const;
-        void paintCell (juce::Graphics& g, int i, float value, Layers layers) const;
-        void paintSocket (juce::Graphics& g, int i, float cx, float cy) const;
-        void paintPad (juce::Graphics& g, float x, float y, Layers layers) const;
-        void paintScope (juce::Graphics& g, Layers layers) const;
-        void paintFrame (juce::Graphics& g, layout::Area area) const;
-        static void paintText (juce::Graphics& g, const juce::String& text, layout::Area area,
-                               const juce::Font& font, juce::Colour colour);
-
         // Built once: the texts of both languages, the program names and the fonts.
         const std::array<FaceTexts, languageCount> faceTexts;
         const CommonTexts commonTexts;
         const std::array<juce::String, ProgramBank::programCount> programNames;
         const FaceFonts fonts;
-        FixedLayer fixedLayer;
+
+        // When set (the default), paint keeps the two layers and copies the picture out;
+        // otherwise it draws every part that meets the clip anew.
+        bool keepsLayers = true;
+        Pictures pictures;
+        Face reading; // the tick's reading
+        juce::AffineTransform tickTransform; // the component transform the last tick saw
         bool programMenuOpen = false; // a menu shown from this panel has not answered yet
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)

@@ -136,7 +136,7 @@ namespace dorva
     void Panel::mouseUp (const juce::MouseEvent& e)
     {
         if (isMatrixIndex (dragTarget) && ! e.mouseWasDraggedSinceMouseDown())
-            reactor.toggleConnection (dragTarget);
+            reactor.toggleConnection (dragTarget, dragStartValue);
 
         endDrag();
     }
@@ -157,6 +157,7 @@ namespace dorva
         reactor.setLanguage (chosen);
         FamilySettings::rememberLanguage (chosen);
         reactor.updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withNonParameterStateChanged (true));
+        pictures.askedAll = true;
         repaint();
     }
 }

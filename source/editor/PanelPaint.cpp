@@ -7,11 +7,8 @@
 #include <cmath>
 
 // The face, back to front: canvas and rails, header, sections, matrix panel, knobs, cells, pad,
-// status line, scope. What depends only on the language, the hovered control and the device's
-// placement of the canvas is kept in an image and redrawn only when one of those changes (a new
-// hovered control redraws only its own box and that of the control hovered before); the
-// live parts (program name, value texts, pointers, discs, the pad's cross-hair and point, the
-// status line and the trace) are drawn over it on every frame.
+// status line, scope. A pass draws only the parts that meet the context's clip, so a pass over a
+// few boxes costs what those boxes hold.
 
 namespace dorva
 {
@@ -37,169 +34,76 @@ namespace dorva
         g.drawRoundedRectangle (area.toFloat(), layout::frameCorner, layout::frameThickness);
     }
 
-    void Panel::paint (juce::Graphics& g)
-    {
-        juce::AffineTransform device;
-
-        if (! keepsFixedLayer || ! findDeviceTransform (g, device))
-        {
-            paintFromScratch (g);
-            return;
-        }
-
-        const Language language = reactor.language();
-        updateFixedLayer (device, language);
-
-        {
-            // The layer's pixels are the device's pixels: it is copied without resampling.
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (fixedLayer.image, device.inverted());
-        }
-
-        paintLayers (g, language, Layers::live);
-    }
-
-    void Panel::paintFromScratch (juce::Graphics& g)
-    {
-        paintLayers (g, reactor.language(), Layers::all);
-    }
-
-    // The transform from canvas units to the pixels of the top-level component's device: the
-    // component transforms and positions up to the top level, then the device's own scale, which
-    // is what the context's scale adds to theirs.
-    bool Panel::findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const
-    {
-        auto& context = g.getInternalContext();
-
-        if (context.isVectorDevice())
-            return false;
-
-        juce::AffineTransform chain;
-
-        for (const juce::Component* c = this; c->getParentComponent() != nullptr; c = c->getParentComponent())
-        {
-            const auto position = juce::AffineTransform::translation (static_cast<float> (c->getX()), static_cast<float> (c->getY()));
-            chain = chain.followedBy (c->isTransformed() ? position.followedBy (c->getTransform()) : position);
-        }
-
-        if (getParentComponent() == nullptr && isTransformed())
-            chain = getTransform();
-
-        const float contextScale = context.getPhysicalPixelScaleFactor();
-        const float chainScale = std::sqrt (std::abs (chain.getDeterminant()));
-
-        if (! (contextScale > 0.0f) || ! (chainScale > 0.0f))
-            return false;
-
-        device = juce::exactlyEqual (contextScale, chainScale) ? chain : chain.scaled (contextScale / chainScale);
-
-        auto corner = juce::Point<float> (static_cast<float> (layout::canvasWidth), static_cast<float> (layout::canvasHeight));
-        device.transformPoint (corner.x, corner.y);
-        return corner.x >= 1.0f && corner.y >= 1.0f
-            && corner.x <= static_cast<float> (largestLayerSide) && corner.y <= static_cast<float> (largestLayerSide);
-    }
-
-    void Panel::updateFixedLayer (const juce::AffineTransform& device, Language language)
-    {
-        const bool sameFace = fixedLayer.valid && fixedLayer.device == device && fixedLayer.language == language;
-
-        if (sameFace && fixedLayer.hoverTarget == hoverTarget)
-            return;
-
-        if (sameFace)
-        {
-            // Only the control that lost the highlight and the one that took it are drawn again.
-            juce::Graphics g (fixedLayer.image);
-            redrawFixedControl (g, device, language, fixedLayer.hoverTarget);
-            redrawFixedControl (g, device, language, hoverTarget);
-            fixedLayer.hoverTarget = hoverTarget;
-            return;
-        }
-
-        auto corner = juce::Point<float> (static_cast<float> (layout::canvasWidth), static_cast<float> (layout::canvasHeight));
-        device.transformPoint (corner.x, corner.y);
-        const int width = static_cast<int> (std::ceil (corner.x)), height = static_cast<int> (std::ceil (corner.y));
-
-        // Opaque: the canvas fill covers it first, so it is kept without alpha and copied fast.
-        if (fixedLayer.image.getWidth() != width || fixedLayer.image.getHeight() != height)
-            fixedLayer.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
-
-        {
-            juce::Graphics g (fixedLayer.image);
-            g.addTransform (device);
-            paintLayers (g, language, Layers::fixed);
-        }
-
-        fixedLayer.device = device;
-        fixedLayer.language = language;
-        fixedLayer.hoverTarget = hoverTarget;
-        fixedLayer.valid = true;
-    }
-
-    // Everything fixed drawn again within the rows of device pixels that hold a knob's or cell's
-    // box, where the highlight of that control lies. The rows are taken whole: the renderer steps
-    // gradients along each row from where a shape starts, so a clip that cut a row would shift
-    // their rounding, while whole rows come out as a pass over the whole face draws them.
-    void Panel::redrawFixedControl (juce::Graphics& g, const juce::AffineTransform& device, Language language, int target)
-    {
-        if (target < 0 || target >= parameterCount)
-            return;
-
-        const layout::Area box = target < knobCount ? layout::knobArea (target) : layout::cellArea (target);
-        const auto pixels = box.toFloat().transformedBy (device).getSmallestIntegerContainer();
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (0, pixels.getY(), fixedLayer.image.getWidth(), pixels.getHeight());
-        g.addTransform (device);
-        paintLayers (g, language, Layers::fixed);
-    }
-
     // The order of painting. Live parts never lie under a fixed part drawn after them, so the
     // fixed layer followed by the live parts gives the same picture as one pass over all.
-    void Panel::paintLayers (juce::Graphics& g, Language language, Layers layers)
+    void Panel::paintLayers (juce::Graphics& g, const Face& face, Layers layers) const
     {
-        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (language))];
+        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (face.language))];
         const bool fixed = layers != Layers::live, live = layers != Layers::fixed;
+
+        // A part is drawn when its box, with the half unit a frame reaches beyond it, meets the clip.
+        const auto meets = [&g] (layout::Area area) { return g.clipRegionIntersects (area.toRectangle().expanded (1)); };
 
         if (fixed)
         {
             drawBackground (g, layout::canvasWidth, layout::canvasHeight);
-            paintLogo (g);
-            drawTitlePlate (g, layout::productTitle.toFloat(), commonTexts.productTitle);
-            paintLanguageSwitch (g, language);
-            paintText (g, commonTexts.makerLine, layout::makerLine, fonts.maker, softTextColour);
+
+            if (meets (layout::logoBox))
+                paintLogo (g);
+            if (meets (layout::productTitle))
+                drawTitlePlate (g, layout::productTitle.toFloat(), commonTexts.productTitle);
+            if (meets (layout::languageSwitch))
+                paintLanguageSwitch (g, face.language);
+            if (meets (layout::makerLine))
+                paintText (g, commonTexts.makerLine, layout::makerLine, fonts.maker, softTextColour);
         }
 
-        paintProgramDisplay (g, layers);
+        if (meets (layout::programDisplay))
+            paintProgramDisplay (g, face.program, layers);
 
         if (fixed)
         {
-            paintButtons (g, texts);
-            paintSections (g, texts);
-            paintMatrixPanel (g, texts);
-        }
+            if (meets (layout::mutateButton) || meets (layout::resetButton))
+                paintButtons (g, texts);
 
-        const Patch values = reactor.currentPatch();
+            paintSections (g, texts);
+
+            if (meets (layout::matrixPanel))
+                paintMatrixPanel (g, texts);
+        }
 
         for (int i = 0; i < parameterCount; ++i)
         {
             if (i < knobCount)
-                paintKnob (g, i, values[i], texts, layers);
-            else
-                paintCell (g, i, values[i], layers);
+            {
+                if (meets (layout::knobArea (i)))
+                    paintKnob (g, i, face.values[i], face.hoverTarget, texts, layers);
+            }
+            else if (meets (layout::cellArea (i)))
+            {
+                paintCell (g, i, face.values[i], face.hoverTarget, layers);
+            }
         }
 
-        paintPad (g, values[knob::x], values[knob::y], layers);
+        if (meets (layout::padReach))
+            paintPad (g, face.padX, face.padY, layers);
 
-        if (fixed)
+        if (fixed && meets (layout::padLabel))
             paintText (g, commonTexts.padLabel, layout::padLabel, fonts.large, softAccentColour);
 
-        if (live)
-            paintText (g, statusText (hoverTarget, values, texts), layout::statusLine, fonts.line, brightTextColour);
+        if (live && meets (layout::statusLine))
+        {
+            Patch shownValues {};
+            if (isParameterIndex (face.statusTarget))
+                shownValues[face.statusTarget] = face.statusValue;
+            paintText (g, statusText (face.statusTarget, shownValues, texts), layout::statusLine, fonts.line, brightTextColour);
+        }
 
-        paintScope (g, layers);
+        if (g.clipRegionIntersects (live ? face.traceBox.getUnion (layout::scope.toRectangle()).expanded (1)
+                                         : layout::scope.toRectangle().expanded (1)))
+            paintScope (g, face.scope, layers);
 
-        if (fixed)
+        if (fixed && meets (layout::footer))
             paintText (g, commonTexts.footer, layout::footer, fonts.line, softTextColour);
     }
 
@@ -243,7 +147,7 @@ namespace dorva
         }
     }
 
-    void Panel::paintProgramDisplay (juce::Graphics& g, Layers layers) const
+    void Panel::paintProgramDisplay (juce::Graphics& g, int program, Layers layers) const
     {
         const bool fixed = layers != Layers::live;
 
@@ -256,7 +160,6 @@ namespace dorva
 
         if (layers != Layers::fixed)
         {
-            const int program = juce::jlimit (0, ProgramBank::programCount - 1, static_cast<int> (reactor.currentProgram.load()));
             paintText (g, programNames[static_cast<std::size_t> (program)], layout::programName, fonts.program, brightTextColour);
         }
 
@@ -287,6 +190,10 @@ namespace dorva
         for (int p = 0; p < layout::sectionCount; ++p)
         {
             const layout::Area box = layout::sectionArea (p);
+
+            if (! g.clipRegionIntersects (box.toRectangle().expanded (1)))
+                continue;
+
             const float x = static_cast<float> (box.x), y = static_cast<float> (box.y);
 
             drawPlate (g, box.toFloat(), juce::Colour (palette::section), layout::plateCorner);
@@ -320,7 +227,7 @@ namespace dorva
         }
     }
 
-    void Panel::paintKnob (juce::Graphics& g, int k, float value, const FaceTexts& texts, Layers layers) const
+    void Panel::paintKnob (juce::Graphics& g, int k, float value, int hovered, const FaceTexts& texts, Layers layers) const
     {
         if (layers != Layers::live)
             paintText (g, texts.parameterNames[static_cast<std::size_t> (k)], layout::knobLabel (k), fonts.small, brightTextColour);
@@ -331,16 +238,16 @@ namespace dorva
         const auto parts = layers == Layers::all ? KnobParts::all : layers == Layers::fixed ? KnobParts::body : KnobParts::pointer;
         const layout::Point centre = layout::knobCentre (k);
         drawKnob (g, centre.x, centre.y, layout::knobRadius, layout::knobAngleSpan * value + layout::knobStartAngle,
-                  layout::knobStartAngle, layout::knobEndAngle, k == hoverTarget ? accentColour : softAccentColour, parts);
+                  layout::knobStartAngle, layout::knobEndAngle, k == hovered ? accentColour : softAccentColour, parts);
     }
 
-    void Panel::paintCell (juce::Graphics& g, int i, float value, Layers layers) const
+    void Panel::paintCell (juce::Graphics& g, int i, float value, int hovered, Layers layers) const
     {
         const layout::Area cell = layout::cellArea (i);
         const float cx = static_cast<float> (cell.x), cy = static_cast<float> (cell.y);
 
         if (layers != Layers::live)
-            paintSocket (g, i, cx, cy);
+            paintSocket (g, i, hovered, cx, cy);
 
         if (layers == Layers::fixed || ! (value > 0.0f || value < 0.0f))
             return;
@@ -354,11 +261,11 @@ namespace dorva
         paintText (g, value > 0.0f ? commonTexts.plus : commonTexts.minus, cell, fonts.title, backgroundColour);
     }
 
-    void Panel::paintSocket (juce::Graphics& g, int i, float cx, float cy) const
+    void Panel::paintSocket (juce::Graphics& g, int i, int hovered, float cx, float cy) const
     {
         drawPlate (g, shifted (layout::cellWell, cx, cy), juce::Colour (palette::cellWell), layout::wellCorner);
 
-        g.setColour (i == hoverTarget ? brightTextColour : juce::Colour (palette::socket));
+        g.setColour (i == hovered ? brightTextColour : juce::Colour (palette::socket));
         g.fillEllipse (shifted (layout::socketRing, cx, cy));
         g.setColour (juce::Colour (palette::socketHole));
         g.fillEllipse (shifted (layout::socketHole, cx, cy));
@@ -403,7 +310,7 @@ namespace dorva
                        layout::padPointDiameter, layout::padPointDiameter);
     }
 
-    void Panel::paintScope (juce::Graphics& g, Layers layers) const
+    void Panel::paintScope (juce::Graphics& g, const std::array<float, Reactor::scopeRingSize>& samples, Layers layers) const
     {
         if (layers != Layers::live)
         {
@@ -413,9 +320,6 @@ namespace dorva
 
         if (layers == Layers::fixed)
             return;
-
-        std::array<float, Reactor::scopeRingSize> samples;
-        reactor.readScope (samples);
 
         juce::Path trace;
         trace.preallocateSpace (3 * Reactor::scopeRingSize);

@@ -25,7 +25,7 @@ namespace dorva
 
     void Window::paint (juce::Graphics& g)
     {
-        g.fillAll (panel.backgroundColour);
+        g.fillAll (juce::Colour (palette::background));
     }
 
     void Window::resized()

@@ -67,6 +67,8 @@ namespace dorva
         // The last 256 scope samples, oldest first: the slot written next holds the oldest one.
         // Safe on any thread while blocks run; one copy may join samples of two blocks.
         void readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept;
+        // Moves on with every block the scope takes samples from.
+        std::uint32_t scopeCounter() const noexcept { return sampleCounter.load(); }
 
         // Edits the editor calls on the message thread; each reaches the host through the
         // parameters. The single-value ones run inside a gesture the editor has opened.
@@ -76,7 +78,8 @@ namespace dorva
         void resetToProgram();
         void restoreFromProgram (int knobIndex);
         void invertDepth (int cellIndex);
-        void toggleConnection (int cellIndex);
+        // Connects a cell that was at 0 when it was pressed, cuts any other.
+        void toggleConnection (int cellIndex, float depthAtPress);
 
         // MUTATE: the current patch nudged around where it is, from the instance's own random
         // source; each value that changes is one complete gesture, in index order. The program

@@ -50,14 +50,13 @@ namespace dorva
             setParameterValue (cellIndex, -parameter (cellIndex).get());
     }
 
-    void Reactor::toggleConnection (int cellIndex)
+    void Reactor::toggleConnection (int cellIndex, float depthAtPress)
     {
         if (! isMatrixIndex (cellIndex))
             return;
 
         constexpr float freshConnection = 0.5f;
-        const float depth = parameter (cellIndex).get();
-        setParameterValue (cellIndex, std::fpclassify (depth) == FP_ZERO ? freshConnection : 0.0f);
+        setParameterValue (cellIndex, std::fpclassify (depthAtPress) == FP_ZERO ? freshConnection : 0.0f);
     }
 
     void Reactor::mutate()

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace dorva
 {
@@ -21,6 +22,26 @@ namespace dorva
         g.addTransform (juce::AffineTransform::scale (scale));
         panel.paint (g);
         return image;
+    }
+
+    // Every pixel of a picture equal to the one from scratch; the first few that are not are named.
+    inline void expectSamePixels (const juce::Image& scratch, const juce::Image& picture, const std::string& when,
+                                  const char* pictureName)
+    {
+        ASSERT_EQ (scratch.getBounds(), picture.getBounds()) << when;
+        int differing = 0;
+
+        for (int y = 0; y < scratch.getHeight(); ++y)
+            for (int x = 0; x < scratch.getWidth(); ++x)
+            {
+                const juce::Colour a = scratch.getPixelAt (x, y), b = picture.getPixelAt (x, y);
+
+                if (a != b && ++differing <= 3)
+                    ADD_FAILURE() << when << ": pixel " << x << ", " << y << " is " << b.toDisplayString (true) << " "
+                                  << pictureName << ", " << a.toDisplayString (true) << " from scratch";
+            }
+
+        EXPECT_EQ (differing, 0) << when;
     }
 
     // The largest difference of the three colour channels.

@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "ReactorProbe.h"
 #include "FaceFixture.h"
 
@@ -137,7 +138,7 @@ TEST_P (FacePixels, HoveredKnobTicksTakeTheAccent)
     const juce::Colour soft = colourOf (dorva::palette::softAccent);
 
     const juce::Colour plain = nearestTo (paint (scale()), tick, soft);
-    panel.hoverTarget = 0;
+    dorva::PanelProbe::hoverTarget (panel) = 0;
     const juce::Colour hovered = nearestTo (paint (scale()), tick, accent);
 
     EXPECT_TRUE (colourNear (plain, soft, 40));

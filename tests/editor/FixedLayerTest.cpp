@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "ReactorProbe.h"
 #include "CaseName.h"
 #include "FaceFixture.h"
@@ -33,7 +34,7 @@ namespace
         // The whole window as the host's repaint draws it.
         juce::Image paintWindow (bool keepsFixedLayer)
         {
-            window.panel.keepsFixedLayer = keepsFixedLayer;
+            dorva::PanelProbe::keepsLayers (window.panel) = keepsFixedLayer;
             juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true, juce::SoftwareImageType());
             juce::Graphics g (image);
             window.paintEntireComponent (g, false);
@@ -43,23 +44,7 @@ namespace
         // Compares a frame with the fixed layer against one drawn from scratch.
         void expectSamePicture (const std::string& when)
         {
-            const juce::Image scratch = paintWindow (false);
-            const juce::Image layered = paintWindow (true);
-            ASSERT_EQ (scratch.getBounds(), layered.getBounds());
-
-            int differing = 0;
-
-            for (int y = 0; y < scratch.getHeight(); ++y)
-                for (int x = 0; x < scratch.getWidth(); ++x)
-                {
-                    const juce::Colour a = scratch.getPixelAt (x, y), b = layered.getPixelAt (x, y);
-
-                    if (a != b && ++differing <= 3)
-                        ADD_FAILURE() << when << ": pixel " << x << ", " << y << " is " << b.toDisplayString (true)
-                                      << " with the fixed layer, " << a.toDisplayString (true) << " from scratch";
-                }
-
-            EXPECT_EQ (differing, 0) << when;
+            expectSamePixels (paintWindow (false), paintWindow (true), when, "with the fixed layer");
         }
 
         Reactor reactor;
@@ -71,10 +56,10 @@ TEST_P (FixedLayer, GivesThePictureOfAPassOverEverything)
 {
     expectSamePicture ("first frame");
 
-    window.panel.hoverTarget = 13; // a knob
+    dorva::PanelProbe::hoverTarget (window.panel) = 13; // a knob
     expectSamePicture ("hovered knob");
 
-    window.panel.hoverTarget = 45; // a cell
+    dorva::PanelProbe::hoverTarget (window.panel) = 45; // a cell
     reactor.setParameterValue (45, -0.6f);
     expectSamePicture ("hovered cell");
 
@@ -100,7 +85,7 @@ TEST_P (FixedLayer, HoverMovingBetweenControlsGivesThePictureOfAPassOverEverythi
     // Knob to knob, knob to cell, cell to cell, edge controls, and off again.
     for (const int target : { 0, 1, 31, 32, 95, 40, 7, -1, 88, -1 })
     {
-        window.panel.hoverTarget = target;
+        dorva::PanelProbe::hoverTarget (window.panel) = target;
         expectSamePicture ("hovering " + std::to_string (target));
     }
 }
@@ -122,7 +107,7 @@ TEST (FixedLayerKept, LivePartsStillFollowEveryChange)
     const juce::Image before = paintFace (panel);
     reactor.setParameterValue (0, 0.9f);
     const juce::Image after = paintFace (panel);
-    panel.keepsFixedLayer = false;
+    dorva::PanelProbe::keepsLayers (panel) = false;
     const juce::Image scratch = paintFace (panel);
 
     int differing = 0, changed = 0;

@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "FaceFixture.h"
 
 using namespace dorva;
@@ -84,12 +85,12 @@ TEST_F (FaceFixture, PaintingChangesNothingItReads)
 {
     reactor.loadProgram (9);
     const Patch before = reactor.currentPatch();
-    panel.hoverTarget = 40;
+    dorva::PanelProbe::hoverTarget (panel) = 40;
     paint();
     paint (2.0f);
 
     EXPECT_EQ (reactor.currentPatch(), before);
     EXPECT_EQ (reactor.currentProgram.load(), 9);
-    EXPECT_EQ (panel.hoverTarget, 40);
-    EXPECT_EQ (panel.dragTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel), 40);
+    EXPECT_EQ (dorva::PanelProbe::dragTarget (panel), -1);
 }

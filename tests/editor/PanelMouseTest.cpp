@@ -1,7 +1,9 @@
+#include "PanelProbe.h"
 #include "CaseName.h"
 #include "MessageLoop.h"
 #include "PanelMouse.h"
 
+#include <optional>
 #include <string>
 
 using namespace dorva;
@@ -50,9 +52,9 @@ namespace
                 return Effect::next;
             if (host.notes.size() == 3u * parameterCount)
                 return Effect::reset;
-            if (panel().dragTarget == dorva::Panel::padTarget)
+            if (dorva::PanelProbe::dragTarget (panel()) == dorva::Panel::padTarget)
                 return Effect::pad;
-            if (panel().dragTarget >= 0)
+            if (dorva::PanelProbe::dragTarget (panel()) >= 0)
                 return Effect::control;
             if (! host.notes.empty())
                 return Effect::mutate;
@@ -77,7 +79,7 @@ TEST_P (ClickZones, APressTakesTheFirstZoneThatHoldsIt)
 
     if (c.effect == Effect::control)
     {
-        EXPECT_EQ (panel().dragTarget, c.control);
+        EXPECT_EQ (dorva::PanelProbe::dragTarget (panel()), c.control);
         EXPECT_EQ (host.notes, (std::vector<Note> { { ParameterRecorder::begin, c.control } }));
     }
 
@@ -196,27 +198,38 @@ struct CellClickCase
 {
     std::string name;
     float before, after;
+    std::optional<float> hostWritesDuringTheClick = std::nullopt;
 };
 
 class CellClicks : public PlayedPanel, public ::testing::WithParamInterface<CellClickCase> {};
 
+// The click acts on the value the cell had at the press, whatever the host writes before the release.
 TEST_P (CellClicks, ConnectOrCutInOneGesture)
 {
     const int cell = 50;
     set (cell, GetParam().before);
     const auto area = dorva::layout::cellArea (cell);
 
-    mouse.click (area.x + 21, area.y + 21);
+    mouse.press (area.x + 21, area.y + 21);
+    if (const auto written = GetParam().hostWritesDuringTheClick)
+        reactor.parameter (cell).setValueNotifyingHost (reactor.parameter (cell).convertTo0to1 (*written));
+    mouse.release (area.x + 21, area.y + 21);
 
     EXPECT_EQ (value (cell), GetParam().after);
-    EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (cell));
+    if (GetParam().hostWritesDuringTheClick)
+        EXPECT_EQ (host.notes, (std::vector<Note> { { ParameterRecorder::begin, cell }, { ParameterRecorder::value, cell },
+                                                    { ParameterRecorder::value, cell }, { ParameterRecorder::end, cell } }));
+    else
+        EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (cell));
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, CellClicks, ::testing::Values (
     CellClickCase { "EmptyGetsHalf", 0.0f, 0.5f },
     CellClickCase { "HalfIsCut", 0.5f, 0.0f },
     CellClickCase { "NegativeIsCut", -0.3f, 0.0f },
-    CellClickCase { "FullIsCut", 1.0f, 0.0f }), CaseName {});
+    CellClickCase { "FullIsCut", 1.0f, 0.0f },
+    CellClickCase { "EmptyAtThePressGetsHalfThoughTheHostConnectedIt", 0.0f, 0.5f, 0.8f },
+    CellClickCase { "ConnectedAtThePressIsCutThoughTheHostCutIt", 0.5f, 0.0f, 0.0f }), CaseName {});
 
 TEST_F (PlayedPanel, AClickOnAKnobChangesNothing)
 {
@@ -236,7 +249,7 @@ TEST_F (PlayedPanel, ARightClickInvertsACellInOneGestureAndTheDragAfterItDoesNot
     mouse.press (area.x + 10, area.y + 10, PanelMouse::right());
     EXPECT_NEAR (value (60), -0.4f, 1.0e-6f);
     EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (60));
-    EXPECT_EQ (panel().dragTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::dragTarget (panel()), -1);
 
     mouse.drag (area.x + 10, area.y - 60, PanelMouse::right());
     mouse.release (area.x + 10, area.y - 60, PanelMouse::right());
@@ -314,7 +327,7 @@ TEST_F (PlayedPanel, APadDragFollowsTheMouseAndStopsAtTheEdgesOutsideThePad)
 TEST_F (PlayedPanel, ThePadTakesAnyButton)
 {
     mouse.press (386, 507, PanelMouse::right());
-    EXPECT_EQ (panel().dragTarget, dorva::Panel::padTarget);
+    EXPECT_EQ (dorva::PanelProbe::dragTarget (panel()), dorva::Panel::padTarget);
     EXPECT_EQ (value (knob::x), 0.0f);
     EXPECT_EQ (value (knob::y), 1.0f);
     mouse.release (386, 507, PanelMouse::right());
@@ -326,33 +339,33 @@ TEST_F (PlayedPanel, HoverFollowsTheMouseStaysOnThePressedControlAndEndsWhenTheM
     const auto knob = dorva::layout::knobArea (9), cell = dorva::layout::cellArea (70);
 
     mouse.move (knob.x + 1, knob.y + 1);
-    EXPECT_EQ (panel().hoverTarget, 9);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 9);
     mouse.move (cell.x + 41, cell.y + 41);
-    EXPECT_EQ (panel().hoverTarget, 70);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 70);
     mouse.move (cell.x + 42, cell.y + 42); // the cell one row down and one column right
-    EXPECT_EQ (panel().hoverTarget, 79);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 79);
     mouse.move (200, 60); // header, no control
-    EXPECT_EQ (panel().hoverTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), -1);
 
     // A drag from a knob over a cell keeps the knob lit: JUCE sends no moves while a button is down.
     mouse.move (knob.x + 30, knob.y + 30);
     mouse.press (knob.x + 30, knob.y + 30);
     mouse.drag (cell.x + 5, cell.y + 5);
-    EXPECT_EQ (panel().hoverTarget, 9);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 9);
     mouse.release (cell.x + 5, cell.y + 5);
-    EXPECT_EQ (panel().hoverTarget, 9);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 9);
 
     // A press in the header or on the pad leaves it; a press on empty canvas clears it.
     mouse.click (800, 30);
-    EXPECT_EQ (panel().hoverTarget, 9);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 9);
     mouse.click (450, 600);
-    EXPECT_EQ (panel().hoverTarget, 9);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), 9);
     mouse.click (5, 300);
-    EXPECT_EQ (panel().hoverTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), -1);
 
     mouse.move (cell.x + 5, cell.y + 5);
     mouse.leave();
-    EXPECT_EQ (panel().hoverTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::hoverTarget (panel()), -1);
 }
 
 TEST_F (PlayedPanel, ANewPressClosesTheGestureAReleaseNeverClosed)
@@ -367,7 +380,7 @@ TEST_F (PlayedPanel, ANewPressClosesTheGestureAReleaseNeverClosed)
     mouse.press (400, 520); // the pad
     mouse.press (first.x + 10, first.y + 10);
     mouse.press (760, 30); // a header gap: closes and opens nothing
-    EXPECT_EQ (panel().dragTarget, -1);
+    EXPECT_EQ (dorva::PanelProbe::dragTarget (panel()), -1);
     EXPECT_TRUE (host.openGestures().empty());
     EXPECT_TRUE (host.everyValueInsideAGesture());
 

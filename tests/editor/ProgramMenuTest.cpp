@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "CaseName.h"
 #include "MessageLoop.h"
 #include "PanelMouse.h"
@@ -121,7 +122,7 @@ TEST_P (ProgramMenuWidth, IsAtLeastTheNameStripAtTheEditorsScale)
     Reactor reactor;
     reactor.editorWidth.store (GetParam().windowWidth);
     dorva::Window window (reactor);
-    const auto options = window.panel.programMenuOptions();
+    const auto options = dorva::PanelProbe::programMenuOptions (window.panel);
 
     EXPECT_EQ (options.getMinimumWidth(), GetParam().stripWidth);
     EXPECT_EQ (options.getTargetScreenArea().getWidth(), GetParam().stripWidth);
@@ -204,7 +205,7 @@ TEST_P (ProgramMenuResult, LoadsTheChosenProgramAndIgnoresEverythingElse)
     reactor.loadProgram (12);
     host.notes.clear();
 
-    dorva::Panel::takeProgramMenuResult (&panel(), GetParam().result);
+    dorva::PanelProbe::takeProgramMenuResult (&panel(), GetParam().result);
 
     EXPECT_EQ (reactor.currentProgram.load(), GetParam().loaded < 0 ? 12 : GetParam().loaded);
     EXPECT_EQ (host.notes.size(), GetParam().loaded < 0 ? 0u : 3u * parameterCount);
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P (Editor, ProgramMenuResult, ::testing::Values (
 
 TEST_F (PlayedPanel, AMenuAnswerAfterTheEditorClosedLoadsNothing)
 {
-    dorva::Panel::takeProgramMenuResult (nullptr, 40);
+    dorva::PanelProbe::takeProgramMenuResult (nullptr, 40);
     EXPECT_EQ (reactor.currentProgram.load(), 0);
     EXPECT_TRUE (host.notes.empty());
 }

@@ -124,7 +124,7 @@ TEST_P (CellEdits, InvertAndToggleADepth)
     reactor.setParameterValue (cell, c.before);
     {
         HostRecorder host (reactor);
-        inGesture (cell, [&] { reactor.toggleConnection (cell); });
+        inGesture (cell, [&] { reactor.toggleConnection (cell, c.before); });
         EXPECT_EQ (host.notifications, HostRecorder::oneGesture (cell));
     }
     EXPECT_EQ (value (cell), c.afterToggle);

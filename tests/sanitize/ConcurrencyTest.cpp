@@ -1,3 +1,4 @@
+#include "PanelProbe.h"
 #include "ExpectedState.h"
 #include "Parameters.h"
 #include "Window.h"
@@ -198,7 +199,7 @@ TEST (EditorUnderLoad, PaintsAndResizesWhileBlocksRunAndTheStateIsRestored)
 
         for (int frame = 0; frame < 8; ++frame)
         {
-            window.panel.hoverTarget = frame % 2 == 0 ? 40 : 5;
+            dorva::PanelProbe::hoverTarget (window.panel) = frame % 2 == 0 ? 40 : 5;
             window.setSize (frame % 3 == 0 ? 1500 : 1060, frame % 3 == 0 ? 976 : 690);
             juce::Graphics g (image);
             window.paintEntireComponent (g, false);
