@@ -34,14 +34,23 @@ namespace dorva
             return number (firstProgramNumber) + " to " + number (lastProgramNumber);
         }
 
-        std::optional<int> programIndexOf (const std::string& text)
+        // A whole number from low to high, or nothing.
+        std::optional<int> integerWithin (const std::string& text, int low, int high)
         {
             const auto value = readInteger (text);
 
-            if (! value.has_value() || *value < firstProgramNumber || *value > lastProgramNumber)
+            if (! value.has_value() || *value < low || *value > high)
                 return std::nullopt;
 
-            return static_cast<int> (*value - firstProgramNumber);
+            return static_cast<int> (*value);
+        }
+
+        std::optional<int> programIndexOf (const std::string& text)
+        {
+            if (const auto value = integerWithin (text, firstProgramNumber, lastProgramNumber))
+                return *value - firstProgramNumber;
+
+            return std::nullopt;
         }
 
         // A parameter as --set and --cc name it: its index, or "r" and its index.
@@ -165,9 +174,9 @@ namespace dorva
 
         std::string readRate (OptionReading& reading, const std::string& text)
         {
-            const auto rate = readInteger (text);
+            const auto rate = integerWithin (text, RenderLimits::lowestRate, RenderLimits::highestRate);
 
-            if (! rate.has_value() || *rate < RenderLimits::lowestRate || *rate > RenderLimits::highestRate)
+            if (! rate.has_value())
                 return quoted (text) + " is not a sample rate in hertz (" + number (RenderLimits::lowestRate) + " to "
                        + number (RenderLimits::highestRate) + ")";
 
@@ -177,12 +186,12 @@ namespace dorva
 
         std::string readBlock (OptionReading& reading, const std::string& text)
         {
-            const auto block = readInteger (text);
+            const auto block = integerWithin (text, 1, RenderLimits::largestBlock);
 
-            if (! block.has_value() || *block < 1 || *block > RenderLimits::largestBlock)
+            if (! block.has_value())
                 return quoted (text) + " is not a block size in samples (1 to " + number (RenderLimits::largestBlock) + ")";
 
-            reading.options.blockSize = static_cast<int> (*block);
+            reading.options.blockSize = *block;
             return {};
         }
 
@@ -231,13 +240,13 @@ namespace dorva
 
         std::string readWidth (OptionReading& reading, const std::string& text)
         {
-            const auto width = readInteger (text);
+            const auto width = integerWithin (text, Reactor::minimumEditorWidth, Reactor::maximumEditorWidth);
 
-            if (! width.has_value() || *width < Reactor::minimumEditorWidth || *width > Reactor::maximumEditorWidth)
+            if (! width.has_value())
                 return quoted (text) + " is not an editor width in pixels (" + number (Reactor::minimumEditorWidth)
                        + " to " + number (Reactor::maximumEditorWidth) + ")";
 
-            reading.options.editorWidth = static_cast<int> (*width);
+            reading.options.editorWidth = *width;
             return {};
         }
 
@@ -267,12 +276,12 @@ namespace dorva
 
         std::string readWorkers (OptionReading& reading, const std::string& text)
         {
-            const auto workers = readInteger (text);
+            const auto workers = integerWithin (text, 1, RenderLimits::mostWorkers);
 
-            if (! workers.has_value() || *workers < 1 || *workers > RenderLimits::mostWorkers)
+            if (! workers.has_value())
                 return quoted (text) + " is not a number of workers (1 to " + number (RenderLimits::mostWorkers) + ")";
 
-            reading.batch.workers = static_cast<int> (*workers);
+            reading.batch.workers = *workers;
             return {};
         }
 
