@@ -300,13 +300,14 @@ namespace
 
     TEST_F (BatchProgressLine, IsShownOnATerminal)
     {
-        ASSERT_TRUE (scratch.file (manifestName).replaceWithText ("input,output,program\ndemo,a.wav,8\ndemo,b.wav,8\ndemo,c.wav,8\n"));
+        // About 80 s of sound on one worker: long enough for the line to appear on any machine.
+        ASSERT_TRUE (scratch.file (manifestName).replaceWithText ("input,output,program,tail\ndemo,p-{program}.wav,5-8,10\n"));
         const ToolResult result = runToolOnTerminal ({ "batch", scratch.path (manifestName), out(), "--jobs", "1" });
 
         EXPECT_EQ (result.exitCode, 0) << result.err;
         EXPECT_NE (result.err.find ("batch: "), std::string::npos) << result.err;
-        EXPECT_NE (result.err.find (" of 3 jobs, "), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find (" of 4 jobs, "), std::string::npos) << result.err;
         EXPECT_NE (result.err.find ("x real time"), std::string::npos) << result.err;
-        EXPECT_NE (result.err.find ("3 jobs: 3 done, 0 skipped, 0 failed"), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find ("4 jobs: 4 done, 0 skipped, 0 failed"), std::string::npos) << result.err;
     }
 }
