@@ -23,8 +23,9 @@ cmake --build "$build" --parallel "$jobs"
 # checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
 # test, the sweep of hostile inputs through the engine and the Reactor, and bounded fuzz runs
 # of the state decoder and of the render tool's MIDI file reading;
-# ThreadSanitizer runs the state calls and the editor racing the audio callback, and instances
-# made and destroyed on eight threads at once.
+# ThreadSanitizer runs the state calls, the editor and queued notes racing the audio callback,
+# a batch of the render tool on several workers, and instances made and destroyed on eight
+# threads at once.
 sanitize_pass() {
     local dir=$1 targets=$2
     shift 2
@@ -36,4 +37,4 @@ sanitize_pass() {
 }
 
 time sanitize_pass build-asan "state_replay_tests hostile_sweep_tests state_fuzz midi_file_fuzz" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
-time sanitize_pass build-tsan state_concurrency_tests -DDORVA_SANITIZE=thread
+time sanitize_pass build-tsan "state_concurrency_tests dorva-render" -DDORVA_SANITIZE=thread

@@ -14,9 +14,34 @@ namespace dorva
 
         if (auto* limits = getConstrainer())
             limits->setFixedAspectRatio (layout::aspectRatio);
+
+        if (owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        {
+            panel.setWantsKeyboardFocus (true);
+            keyboard.emplace (owner);
+            faceFocus.emplace (panel);
+        }
     }
 
     Window::~Window() = default;
+
+    bool Window::keyPressed (const juce::KeyPress& key)
+    {
+        // Keys the window's peer takes while the face has no focus play nothing.
+        return keyboard.has_value() && panel.hasKeyboardFocus (false) && keyboard->keyPressed (key);
+    }
+
+    bool Window::keyStateChanged (bool)
+    {
+        return keyboard.has_value() && keyboard->keyStateChanged();
+    }
+
+    // No note outlives the focus: a key released in another window would never end it.
+    void Window::focusOfChildComponentChanged (FocusChangeType)
+    {
+        if (keyboard.has_value() && ! hasKeyboardFocus (true))
+            keyboard->releaseAll();
+    }
 
     int Window::heightForWidth (int width) noexcept
     {

@@ -117,6 +117,7 @@ namespace dorva
         const bool usableRate = std::isfinite (sampleRate) && sampleRate > 0.0 && sampleRate <= maximumSampleRate;
         engine.prepare (usableRate ? sampleRate : engine.sampleRate, currentPatch());
         heldNotes.clear();
+        queuedNotes.drain ([] (const NoteQueue::Message&) {}); // notes played while no audio ran are stale
     }
 
     void Reactor::releaseResources() {}

@@ -9,6 +9,7 @@
 #include "HeldNotes.h"
 #include "Language.h"
 #include "Mutation.h"
+#include "NoteQueue.h"
 #include "OpenGestures.h"
 #include "Patch.h"
 
@@ -89,6 +90,12 @@ namespace dorva
         // Starts the random source of MUTATE again from a chosen value, so a sequence repeats.
         void restartMutation (std::uint32_t startingValue) noexcept;
 
+        // A note played outside the host's MIDI (the standalone program's computer keyboard), on
+        // the message thread: a velocity of 1 to 127 starts it, 0 ends it. It reaches the next
+        // block at its start as an ordinary note message. False when too many notes are waiting
+        // for a block: the note is not taken.
+        bool queueNote (int noteNumber, int velocity) noexcept;
+
         // Shared with the editor and with the host's state calls, which may come on any thread:
         // sequentially consistent atomics.
         std::atomic<std::int32_t> currentProgram { 0 };
@@ -101,6 +108,9 @@ namespace dorva
         Engine engine;
         HeldNotes heldNotes;
         std::array<float, midiNoteCount> noteVelocity {};
+
+        // Filled by queueNote() on the message thread, emptied by the audio thread.
+        NoteQueue queuedNotes;
 
         // Owned by the base class; read through parameter() and currentPatch().
         std::array<juce::AudioParameterFloat*, parameterCount> params {};
@@ -115,6 +125,7 @@ namespace dorva
         std::array<std::atomic<float>, scopeRingSize> scopeRing;
         std::atomic<std::uint32_t> sampleCounter { 0 };
 
+        void receive (const juce::uint8* data, int numBytes) noexcept;
         void dispatch (const juce::MidiMessage& message) noexcept;
         void takeNote (const juce::MidiMessage& message) noexcept;
         void takeTempo() noexcept;

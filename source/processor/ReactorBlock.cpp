@@ -16,6 +16,8 @@ namespace dorva
         constexpr double pitchWheelStepsPerSemitone = 4096.0;
         constexpr int modWheelController = 1;
         constexpr double controllerMaximum = 127.0;
+        constexpr juce::uint8 noteOnOnChannelOne = 0x90;
+        constexpr juce::uint8 noteOffOnChannelOne = 0x80;
     }
 
     void Reactor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -34,16 +36,15 @@ namespace dorva
         auto event = midi.cbegin();
         const auto end = midi.cend();
 
+        // Notes queued since the last block come first, as if they stood at its first sample.
+        queuedNotes.drain ([this] (const NoteQueue::Message& m) { receive (m.data(), static_cast<int> (m.size())); });
+
         for (int i = 0; i < numSamples; ++i)
         {
             for (; event != end && (*event).samplePosition <= i; ++event)
             {
                 const auto metadata = *event;
-
-                // Longer events (sysex) and anything that is not a whole channel message are
-                // dropped here, before a note or controller number is read from them.
-                if (metadata.numBytes <= longestShortMessage && isChannelMessage (metadata.data, metadata.numBytes))
-                    dispatch (metadata.getMessage());
+                receive (metadata.data, metadata.numBytes);
             }
 
             const StereoFrame frame = engine.renderFrame();
@@ -83,6 +84,23 @@ namespace dorva
             if (const auto bpm = position->getBpm())
                 if (std::isfinite (*bpm)) // a tempo that is not a number is no tempo: the last one stays
                     engine.setTempo (juce::jlimit (minimumTempo, maximumTempo, *bpm));
+    }
+
+    // Every message the block takes, from the host's buffer or from the queue, enters here.
+    // Longer events (sysex) and anything that is not a whole channel message are dropped before
+    // a note or controller number is read from them.
+    void Reactor::receive (const juce::uint8* data, int numBytes) noexcept
+    {
+        if (numBytes <= longestShortMessage && isChannelMessage (data, numBytes))
+            dispatch (juce::MidiMessage (data, numBytes));
+    }
+
+    bool Reactor::queueNote (int noteNumber, int velocity) noexcept
+    {
+        const auto note = static_cast<juce::uint8> (juce::jlimit (0, midiNoteCount - 1, noteNumber));
+        const auto level = static_cast<juce::uint8> (juce::jlimit (0, 127, velocity));
+        return queuedNotes.push (level > 0 ? NoteQueue::Message { noteOnOnChannelOne, note, level }
+                                           : NoteQueue::Message { noteOffOnChannelOne, note, 0 });
     }
 
     void Reactor::dispatch (const juce::MidiMessage& message) noexcept

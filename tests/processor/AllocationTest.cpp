@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 using namespace dorva;
 
@@ -170,6 +172,44 @@ TEST_F (ReactorFixture, TheAudioCallbackNeitherAllocatesNorLocks)
         seenLocks += locks;
     }
 
+    EXPECT_EQ (seenAllocations, 0);
+    EXPECT_EQ (seenLocks, 0);
+}
+
+TEST_F (ReactorFixture, TheAudioCallbackNeitherAllocatesNorLocksWhileNotesAreQueued)
+{
+    // The standalone program's computer keyboard queues notes on the message thread while the
+    // audio thread takes them at each block's start.
+    std::atomic<bool> playing { true };
+    std::atomic<long> queued { 0 };
+    std::thread keyboard ([&]
+    {
+        for (int k = 0; playing.load(); ++k)
+        {
+            if (reactor.queueNote (48 + k % 24, k % 2 == 0 ? 1 + k % 127 : 0))
+                queued.fetch_add (1);
+
+            std::this_thread::yield();
+        }
+    });
+
+    juce::MidiBuffer empty;
+    buffer.setSize (2, defaultBlock);
+    long seenAllocations = 0;
+    long seenLocks = 0;
+
+    for (int b = 0; b < 400 || queued.load() < 1000; ++b)
+    {
+        Counting counter;
+        reactor.processBlock (buffer, empty);
+        seenAllocations += allocations;
+        seenLocks += locks;
+    }
+
+    playing.store (false);
+    keyboard.join();
+
+    EXPECT_GE (queued.load(), 1000);
     EXPECT_EQ (seenAllocations, 0);
     EXPECT_EQ (seenLocks, 0);
 }

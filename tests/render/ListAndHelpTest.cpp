@@ -49,12 +49,15 @@ namespace
 
         for (const char* part : { "dorva-render [options] INPUT.mid OUTPUT.wav", "--demo OUTPUT.wav", "--list",
                                   "--program N", "--set INDEX=VALUE", "--state FILE", "--rate HZ", "--block N",
-                                  "--format F", "--tail SECONDS", "Exit status", "  2  ", "  3  ", "  4  " })
+                                  "--format F", "--tail SECONDS", "--cc NUMBER=PARAM", "batch JOBS.csv OUTDIR",
+                                  "--jobs N", "--shard I/N", "--skip-existing", "Columns of JOBS.csv", "Exit status", "  2  ",
+                                  "  3  ", "  4  ", "  5  " })
             EXPECT_NE (result.out.find (part), std::string::npos) << part;
     }
 
     INSTANTIATE_TEST_SUITE_P (Forms, UsageText,
                               ::testing::Values (HelpCase { "Long", { "--help" } }, HelpCase { "Short", { "-h" } },
-                                                 HelpCase { "AmongOtherOptions", { "--demo", "--help", "--rate", "x" } }),
+                                                 HelpCase { "AmongOtherOptions", { "--demo", "--help", "--rate", "x" } },
+                                                 HelpCase { "OfTheBatchCommand", { "batch", "--help" } }),
                               CaseName {});
 }

@@ -215,6 +215,32 @@ TEST (EditorUnderLoad, PaintsAndResizesWhileBlocksRunAndTheStateIsRestored)
     EXPECT_TRUE (audio.allFinite.load());
 }
 
+// The standalone program's computer keyboard queues notes on the message thread (this one)
+// while blocks run and take them.
+TEST (NotesUnderLoad, QueuedWhileBlocksRunAndTakeThem)
+{
+    Reactor reactor;
+    reactor.prepareToPlay (sampleRate, blockSize);
+
+    AudioThread audio (reactor);
+    audio.waitForFirstBlock();
+    const int blocksBefore = audio.blocks.load();
+    int queued = 0;
+
+    for (int k = 0; k < 20000 || audio.blocks.load() - blocksBefore < 50; ++k)
+    {
+        queued += reactor.queueNote (40 + k % 40, k % 2 == 0 ? 1 + k % 127 : 0) ? 1 : 0;
+        std::this_thread::yield();
+    }
+
+    const int blocksDuring = audio.blocks.load() - blocksBefore;
+    audio.finish();
+
+    EXPECT_GT (queued, 0);
+    EXPECT_GT (blocksDuring, 0) << "no block ran while notes were queued";
+    EXPECT_TRUE (audio.allFinite.load());
+}
+
 // A host makes instances on whatever threads it likes, several at once (a session opening, a
 // scan): making and destroying a Reactor touches nothing outside the object, and each instance
 // draws its MUTATE sequence from a starting value of its own.

@@ -1,12 +1,6 @@
 #include "CommandLine.h"
 
-#include "NumberText.h"
-#include "Parameters.h"
-#include "ProgramBank.h"
-#include "RenderLimits.h"
-#include "Reactor.h"
-
-#include <cmath>
+#include "OptionTable.h"
 
 namespace dorva
 {
@@ -14,247 +8,17 @@ namespace dorva
     {
         const std::string optionPrefix = "--";
         const std::string endOfOptions = "--";
+        const std::string shortHelp = "-h";
+        const std::string batchCommand = "batch";
         constexpr char valueSeparator = '=';
-
-        // Programs are typed by the number that starts their name, one more than the bank index.
-        constexpr int firstProgramNumber = 1;
-        constexpr int lastProgramNumber = ProgramBank::programCount;
 
         struct Reader
         {
-            RenderOptions options;
+            OptionReading reading;
+            OptionPlace place = renderLine;
             std::vector<std::string> positional;
-            std::string error;
-            bool help = false;
-            bool list = false;
-            bool blockGiven = false;
-            bool rateGiven = false;
-            bool formatGiven = false;
 
-            void fail (const std::string& message)
-            {
-                if (error.empty())
-                    error = message;
-            }
-
-            void readProgram (const std::string& text)
-            {
-                const auto number = readInteger (text);
-
-                if (! number.has_value())
-                    return fail ("--program: '" + text + "' is not a whole number");
-
-                if (*number < firstProgramNumber || *number > lastProgramNumber)
-                    return fail ("--program: " + text + " is not a program number (" + std::to_string (firstProgramNumber)
-                                 + " to " + std::to_string (lastProgramNumber) + ", see --list)");
-
-                if (options.program.has_value())
-                    return fail ("--program is given twice");
-
-                options.program = static_cast<int> (*number - firstProgramNumber);
-            }
-
-            void readSetting (const std::string& text)
-            {
-                const auto separator = text.find (valueSeparator);
-
-                if (separator == std::string::npos)
-                    return fail ("--set: expected INDEX=VALUE, got '" + text + "'");
-
-                std::string indexText = text.substr (0, separator);
-                const std::string valueText = text.substr (separator + 1);
-
-                if (! indexText.empty() && indexText.front() == parameterIdPrefix)
-                    indexText.erase (0, 1);
-
-                const auto index = readInteger (indexText);
-
-                if (! index.has_value())
-                    return fail ("--set: '" + text.substr (0, separator) + "' is not a parameter index");
-
-                if (*index < 0 || *index >= parameterCount)
-                    return fail ("--set: parameter index " + std::to_string (*index) + " is out of range (0 to "
-                                 + std::to_string (parameterCount - 1) + ")");
-
-                const auto value = readReal (valueText);
-
-                if (! value.has_value())
-                    return fail ("--set: '" + valueText + "' is not a number");
-
-                if (! std::isfinite (static_cast<float> (*value)))
-                    return fail ("--set: the value of parameter " + std::to_string (*index) + " is not a finite number");
-
-                options.settings.push_back ({ static_cast<int> (*index), static_cast<float> (*value) });
-            }
-
-            void readRate (const std::string& text)
-            {
-                const auto rate = readInteger (text);
-
-                if (! rate.has_value() || *rate < RenderLimits::lowestRate || *rate > RenderLimits::highestRate)
-                    return fail ("--rate: '" + text + "' is not a sample rate in hertz ("
-                                 + std::to_string (RenderLimits::lowestRate) + " to "
-                                 + std::to_string (RenderLimits::highestRate) + ")");
-
-                if (rateGiven)
-                    return fail ("--rate is given twice");
-
-                rateGiven = true;
-                options.sampleRate = static_cast<double> (*rate);
-            }
-
-            void readBlock (const std::string& text)
-            {
-                const auto block = readInteger (text);
-
-                if (! block.has_value() || *block < 1 || *block > RenderLimits::largestBlock)
-                    return fail ("--block: '" + text + "' is not a block size in samples (1 to "
-                                 + std::to_string (RenderLimits::largestBlock) + ")");
-
-                if (blockGiven)
-                    return fail ("--block is given twice");
-
-                blockGiven = true;
-                options.blockSize = static_cast<int> (*block);
-            }
-
-            void readFormat (const std::string& text)
-            {
-                std::optional<SampleFormat> format;
-
-                if (text == "f32")
-                    format = SampleFormat::float32;
-                else if (text == "s24")
-                    format = SampleFormat::int24;
-                else if (text == "s16")
-                    format = SampleFormat::int16;
-
-                if (! format.has_value())
-                    return fail ("--format: '" + text + "' is not a sample format (f32, s24 or s16)");
-
-                if (formatGiven)
-                    return fail ("--format is given twice");
-
-                formatGiven = true;
-                options.format = *format;
-            }
-
-            void readTail (const std::string& text)
-            {
-                const auto seconds = readReal (text);
-
-                if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds < 0.0
-                    || *seconds > RenderLimits::longestTail)
-                    return fail ("--tail: '" + text + "' is not a length in seconds (0 to "
-                                 + std::to_string (static_cast<int> (RenderLimits::longestTail)) + ")");
-
-                if (options.tailSeconds.has_value())
-                    return fail ("--tail is given twice");
-
-                options.tailSeconds = *seconds;
-            }
-
-            void readMaxLength (const std::string& text)
-            {
-                const auto seconds = readReal (text);
-
-                if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0
-                    || *seconds > RenderLimits::largestMaxLength)
-                    return fail ("--max-length: '" + text + "' is not a length in seconds (above 0, at most "
-                                 + std::to_string (static_cast<int> (RenderLimits::largestMaxLength)) + ")");
-
-                if (options.maxLength.has_value())
-                    return fail ("--max-length is given twice");
-
-                options.maxLength = *seconds;
-            }
-
-            void readSnapshot (const std::string& text)
-            {
-                if (text.empty())
-                    return fail ("--snapshot: the file name is empty");
-
-                if (! options.snapshotPath.empty())
-                    return fail ("--snapshot is given twice");
-
-                options.snapshotPath = text;
-            }
-
-            void readWidth (const std::string& text)
-            {
-                const auto width = readInteger (text);
-
-                if (! width.has_value() || *width < Reactor::minimumEditorWidth || *width > Reactor::maximumEditorWidth)
-                    return fail ("--width: '" + text + "' is not an editor width in pixels ("
-                                 + std::to_string (Reactor::minimumEditorWidth) + " to "
-                                 + std::to_string (Reactor::maximumEditorWidth) + ")");
-
-                if (options.editorWidth.has_value())
-                    return fail ("--width is given twice");
-
-                options.editorWidth = static_cast<int> (*width);
-            }
-
-            void readState (const std::string& text)
-            {
-                if (text.empty())
-                    return fail ("--state: the file name is empty");
-
-                if (! options.statePath.empty())
-                    return fail ("--state is given twice");
-
-                options.statePath = text;
-            }
-
-            static bool takesValue (const std::string& name)
-            {
-                for (const char* valued : { "program", "set", "state", "rate", "block", "format", "tail", "max-length", "snapshot", "width" })
-                    if (name == valued)
-                        return true;
-
-                return false;
-            }
-
-            static bool isFlag (const std::string& name)
-            {
-                return name == "demo" || name == "list" || name == "help" || name == "english";
-            }
-
-            void readValued (const std::string& name, const std::string& value)
-            {
-                if (name == "program")
-                    readProgram (value);
-                else if (name == "set")
-                    readSetting (value);
-                else if (name == "state")
-                    readState (value);
-                else if (name == "rate")
-                    readRate (value);
-                else if (name == "block")
-                    readBlock (value);
-                else if (name == "format")
-                    readFormat (value);
-                else if (name == "tail")
-                    readTail (value);
-                else if (name == "max-length")
-                    readMaxLength (value);
-                else if (name == "snapshot")
-                    readSnapshot (value);
-                else if (name == "width")
-                    readWidth (value);
-            }
-
-            void readFlag (const std::string& name)
-            {
-                if (name == "demo")
-                    options.demo = true;
-                else if (name == "list")
-                    list = true;
-                else if (name == "help")
-                    help = true;
-                else if (name == "english")
-                    options.english = true;
-            }
+            void fail (const std::string& message) { reading.fail (message); }
 
             // Reads the option at arguments[i], as "--name value" or "--name=value"; returns how
             // many arguments it used.
@@ -264,26 +28,35 @@ namespace dorva
                 const auto separator = body.find (valueSeparator);
                 const std::string name = body.substr (0, separator);
                 const bool inlineValue = separator != std::string::npos;
+                const OptionRow* row = findOption (name);
 
-                if (isFlag (name))
-                {
-                    if (inlineValue)
-                        fail ("--" + name + " takes no value");
-                    else
-                        readFlag (name);
-
-                    return 1;
-                }
-
-                if (! takesValue (name))
+                if (row == nullptr || ! (row->isIn (renderLine) || row->isIn (batchLine)))
                 {
                     fail ("unknown option --" + name);
                     return 1;
                 }
 
+                if (! row->isIn (place))
+                {
+                    fail (place == batchLine ? "--" + name + " is not an option of the batch command"
+                                                   + (row->isIn (manifestColumn) ? " (it is a column of the manifest)" : "")
+                                             : "--" + name + " is for the batch command only");
+                    return 1;
+                }
+
+                if (row->isFlag())
+                {
+                    if (inlineValue)
+                        fail ("--" + name + " takes no value");
+                    else
+                        readOptionValue (reading, *row, {});
+
+                    return 1;
+                }
+
                 if (inlineValue)
                 {
-                    readValued (name, body.substr (separator + 1));
+                    readOptionValue (reading, *row, body.substr (separator + 1));
                     return 1;
                 }
 
@@ -293,23 +66,43 @@ namespace dorva
                     return 1;
                 }
 
-                readValued (name, arguments[i + 1]);
+                readOptionValue (reading, *row, arguments[i + 1]);
                 return 2;
+            }
+
+            void finishBatch()
+            {
+                auto& options = reading.options;
+                options.action = Action::batch;
+
+                if (positional.size() != 2)
+                    return fail ("expected JOBS.csv OUTDIR (usage: dorva-render batch JOBS.csv OUTDIR [options])");
+
+                reading.batch.manifestPath = positional.front();
+                reading.batch.outputFolder = positional.back();
+
+                if (reading.batch.manifestPath.empty() || reading.batch.outputFolder.empty())
+                    fail ("the manifest or the output folder's name is empty");
             }
 
             void finish()
             {
-                if (help)
+                auto& options = reading.options;
+
+                if (reading.help)
                 {
                     options.action = Action::help;
-                    error.clear();
+                    reading.error.clear();
                     return;
                 }
 
-                if (! error.empty())
+                if (! reading.error.empty())
                     return;
 
-                if (list)
+                if (place == batchLine)
+                    return finishBatch();
+
+                if (reading.list)
                 {
                     options.action = Action::list;
 
@@ -367,8 +160,15 @@ namespace dorva
     {
         Reader reader;
         bool optionsEnded = false;
+        std::size_t i = 0;
 
-        for (std::size_t i = 0; i < arguments.size();)
+        if (! arguments.empty() && arguments.front() == batchCommand)
+        {
+            reader.place = batchLine;
+            ++i;
+        }
+
+        while (i < arguments.size())
         {
             const auto& argument = arguments[i];
 
@@ -382,9 +182,9 @@ namespace dorva
                 optionsEnded = true;
                 ++i;
             }
-            else if (argument == "-h")
+            else if (argument == shortHelp)
             {
-                reader.help = true;
+                reader.reading.help = true;
                 ++i;
             }
             else if (isOption (argument))
@@ -404,6 +204,6 @@ namespace dorva
         }
 
         reader.finish();
-        return { reader.options, reader.error };
+        return { reader.reading.options, reader.reading.batch, reader.reading.error };
     }
 }

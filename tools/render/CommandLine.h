@@ -3,6 +3,8 @@
 // The tool's command line, read into a plain record. Reading checks every number and range
 // but touches no file: whether the files can be read or written is found out later.
 
+#include "Shard.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ namespace dorva
     enum class Action
     {
         render,   // a MIDI file, or the demo phrase, into a WAV file
+        batch,    // the jobs of a manifest, on several workers
         snapshot, // the editor's face into a PNG file
         list,   // print the program names
         help    // print the usage text
@@ -29,6 +32,13 @@ namespace dorva
     {
         int index = 0;
         float value = 0.0f;
+    };
+
+    // One --cc: the file's control changes of a controller set a parameter.
+    struct ControllerMapping
+    {
+        int controller = 0;
+        int parameter = 0;
     };
 
     struct RenderOptions
@@ -47,15 +57,26 @@ namespace dorva
         int blockSize = defaultBlock;
         SampleFormat format = SampleFormat::float32;
         std::optional<double> tailSeconds; // empty: until the output falls silent
+        std::vector<ControllerMapping> controllers; // in the order given
         std::optional<double> maxLength;   // the longest MIDI file played, in seconds (else the default)
         std::string snapshotPath;           // the PNG file of --snapshot
         bool english = false;               // the face in English (else in the language of the state)
         std::optional<int> editorWidth;     // the face's width in pixels (else the state's, or 1060)
     };
 
+    struct BatchOptions
+    {
+        std::string manifestPath;
+        std::string outputFolder;
+        std::optional<int> workers; // empty: one per core
+        Shard shard;
+        bool skipExisting = false;
+    };
+
     struct CommandLine
     {
         RenderOptions options;
+        BatchOptions batch; // for the batch command
         std::string error; // empty when the command line was understood
 
         bool isValid() const noexcept { return error.empty(); }

@@ -9,8 +9,9 @@ namespace dorva
         ok = 0,
         failure = 1,        // anything unforeseen
         usage = 2,          // an unknown option, a missing argument, a bad number or value
-        unreadableInput = 3, // the MIDI file or the saved state cannot be read or is malformed
-        unwritableOutput = 4 // the WAV file cannot be written
+        unreadableInput = 3, // the MIDI file, the saved state or the manifest cannot be read or is malformed
+        unwritableOutput = 4, // the WAV file (or a batch's output folder) cannot be written
+        jobsFailed = 5        // a batch in which some jobs failed; the others are done
     };
 
     inline int exitStatus (ExitCode code) noexcept

@@ -3,10 +3,9 @@
 // While it lives, an interrupt (Ctrl-C), a hang-up, a termination request or a crash deletes
 // the given file before the tool ends, so that a stopped render leaves nothing half-written
 // behind. The tool then ends the way the signal ends it (a crash still leaves its core).
+// Several may live at once, on several threads: a batch's workers each write a file.
 
 #include <juce_core/juce_core.h>
-
-#include <csignal>
 
 namespace dorva
 {
@@ -17,8 +16,7 @@ namespace dorva
         ~InterruptCleanup();
 
     private:
-        static constexpr int signalCount = 8;
-        struct sigaction previous[signalCount] {};
+        int slot = -1; // the file's place in the list the signal handler deletes, or -1
 
         JUCE_DECLARE_NON_COPYABLE (InterruptCleanup)
     };

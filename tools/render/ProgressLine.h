@@ -3,6 +3,8 @@
 // The progress of a long render, one line on a terminal, rewritten in place. It appears
 // only when standard error is a terminal and the render has taken a moment already.
 
+#include "TerminalLine.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -12,7 +14,6 @@ namespace dorva
     {
     public:
         ProgressLine (double sampleRate, bool onTerminal);
-        ~ProgressLine();
 
         void show (std::int64_t rendered, std::optional<std::int64_t> total);
 
@@ -24,9 +25,6 @@ namespace dorva
 
     private:
         double rate;
-        bool enabled;
-        bool drawn = false;
-        double started;
-        double lastDrawn = 0.0;
+        TerminalLine line;
     };
 }

@@ -1,19 +1,18 @@
 #include "RenderCommand.h"
 
 #include "DemoPhrase.h"
-#include "SequencePerformance.h"
 #include "InstrumentSetup.h"
 #include "MidiFileReading.h"
 #include "ProgressLine.h"
 #include "RenderLimits.h"
-#include "RenderLoop.h"
 #include "SavedStateFile.h"
+#include "SequencePerformance.h"
 #include "ToolOutput.h"
 #include "WavOutput.h"
 
 namespace dorva
 {
-    ExitCode runRender (const RenderOptions& options)
+    RenderResult renderToFile (const RenderOptions& options, const ProgressReport& progress)
     {
         std::optional<Performance> performance;
 
@@ -26,7 +25,7 @@ namespace dorva
             auto reading = readMidiFile (fileAt (options.inputPath), options.maxLength.value_or (RenderLimits::defaultMaxLength));
 
             if (! reading.isValid())
-                return report (ExitCode::unreadableInput, reading.error);
+                return { ExitCode::unreadableInput, reading.error };
 
             performance = std::move (reading.performance);
         }
@@ -34,31 +33,44 @@ namespace dorva
         const auto state = readStateOption (options.statePath);
 
         if (! state.error.empty())
-            return report (ExitCode::unreadableInput, state.error);
+            return { ExitCode::unreadableInput, state.error };
 
         std::string error;
         const auto output = WavOutput::open (options.outputPath, options.sampleRate, options.format, error);
 
         if (output == nullptr)
-            return report (ExitCode::unwritableOutput, error);
+            return { ExitCode::unwritableOutput, error };
 
-        juce::ScopedJuceInitialiser_GUI juce;
         Reactor reactor;
         setUpInstrument (reactor, options, state.record);
 
-        ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
-        const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds };
+        const RenderSettings settings { options.sampleRate, options.blockSize, options.tailSeconds,
+                                        ControllerMap (options.controllers) };
 
         const auto outcome = renderPerformance (
             reactor, *performance, settings,
             [&output] (const juce::AudioBuffer<float>& block, int numSamples) { return output->write (block, numSamples); },
-            [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
-
-        progress.clear();
+            progress);
 
         // An output that failed stopped the render early; its commit fails and says why.
         if (! output->commit (error) || outcome != RenderOutcome::complete)
-            return report (ExitCode::unwritableOutput, error);
+            return { ExitCode::unwritableOutput, error };
+
+        return {};
+    }
+
+    ExitCode runRender (const RenderOptions& options)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());
+
+        const auto result = renderToFile (
+            options, [&progress] (std::int64_t rendered, std::optional<std::int64_t> total) { progress.show (rendered, total); });
+
+        progress.clear();
+
+        if (result.code != ExitCode::ok)
+            return report (result.code, result.error);
 
         return ExitCode::ok;
     }

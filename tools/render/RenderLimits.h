@@ -14,6 +14,12 @@ namespace dorva
         inline constexpr int largestBlock = 65536;
         inline constexpr double longestTail = Reactor::tailSeconds;
 
+        // A batch runs on at most this many workers at once.
+        inline constexpr int mostWorkers = 256;
+
+        // Controllers 120 to 127 are the channel mode messages, which keep their meaning.
+        inline constexpr int highestMappableController = 119;
+
         // A MIDI file that plays longer than --max-length (by default six hours, more than any
         // piece lasts) is refused; the option goes up to about eleven days.
         inline constexpr double defaultMaxLength = 6.0 * 3600.0;

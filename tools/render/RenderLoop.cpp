@@ -46,7 +46,28 @@ namespace dorva
 
         juce::AudioBuffer<float> buffer (outputChannels, blockSize);
         juce::MidiBuffer midi;
-        auto event = performance.events.cbegin();
+        const auto& events = performance.events;
+        std::size_t event = 0;
+
+        const auto sampleOf = [&] (std::size_t index) { return sampleAt (events[index].seconds, settings.sampleRate); };
+
+        // Where the part of the block from a given sample ends: at the next mapped control
+        // change after that sample, or at the end of the block.
+        const auto partEnd = [&] (std::int64_t from, std::int64_t blockEnd)
+        {
+            for (std::size_t e = event; e < events.size() && settings.controllers.mapsAny(); ++e)
+            {
+                const std::int64_t sample = sampleOf (e);
+
+                if (sample >= blockEnd)
+                    break;
+
+                if (sample > from && settings.controllers.maps (events[e]))
+                    return sample;
+            }
+
+            return blockEnd;
+        };
 
         SilenceWatch silence (juce::Decibels::decibelsToGain (static_cast<float> (RenderLimits::silenceDecibels)),
                               sampleAt (RenderLimits::silenceSeconds, settings.sampleRate));
@@ -54,53 +75,65 @@ namespace dorva
         const std::optional<std::int64_t> knownTotal = ending.untilSilent ? std::nullopt : std::optional (end);
         RenderOutcome outcome = RenderOutcome::complete;
 
-        for (std::int64_t start = 0; start < end; start += blockSize)
+        for (std::int64_t start = 0; start < end && outcome == RenderOutcome::complete; start += blockSize)
         {
             const std::int64_t blockEnd = start + blockSize;
-            MidiBufferFill fill (midi);
 
-            for (; event != performance.events.cend(); ++event)
+            for (std::int64_t from = start; from < blockEnd && from < end;)
             {
-                const std::int64_t sample = sampleAt (event->seconds, settings.sampleRate);
+                const std::int64_t to = partEnd (from, blockEnd);
+                MidiBufferFill fill (midi);
 
-                if (sample >= blockEnd)
-                    break;
-
-                fill.append (*event, static_cast<int> (sample - start));
-            }
-
-            playHead.moveTo (start);
-            buffer.clear();
-            reactor.processBlock (buffer, midi);
-
-            // Within the tail, the render may end on silence at any sample of the block.
-            if (ending.untilSilent)
-            {
-                const auto* left = buffer.getReadPointer (0);
-                const auto* right = buffer.getReadPointer (1);
-
-                for (std::int64_t i = std::max (start, ending.lastEvent); i < std::min (blockEnd, end); ++i)
+                for (; event < events.size(); ++event)
                 {
-                    const auto offset = static_cast<std::size_t> (i - start);
+                    const std::int64_t sample = sampleOf (event);
 
-                    if (silence.take (left[offset], right[offset]))
-                    {
-                        end = i + 1;
+                    if (sample >= to)
                         break;
+
+                    if (settings.controllers.maps (events[event]))
+                        settings.controllers.apply (reactor, events[event]);
+                    else
+                        fill.append (events[event], static_cast<int> (sample - from));
+                }
+
+                // The part is a block of its own, over the same memory.
+                juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), outputChannels, static_cast<int> (to - from));
+                playHead.moveTo (from);
+                part.clear();
+                reactor.processBlock (part, midi);
+
+                // Within the tail, the render may end on silence at any sample of the block.
+                if (ending.untilSilent)
+                {
+                    const auto* left = part.getReadPointer (0);
+                    const auto* right = part.getReadPointer (1);
+
+                    for (std::int64_t i = std::max (from, ending.lastEvent); i < std::min (to, end); ++i)
+                    {
+                        const auto offset = static_cast<std::size_t> (i - from);
+
+                        if (silence.take (left[offset], right[offset]))
+                        {
+                            end = i + 1;
+                            break;
+                        }
                     }
                 }
+
+                const auto keep = static_cast<int> (std::min (to, end) - from);
+
+                if (! sink (part, keep))
+                {
+                    outcome = RenderOutcome::stoppedBySink;
+                    break;
+                }
+
+                if (progress)
+                    progress (from + keep, knownTotal);
+
+                from = to;
             }
-
-            const auto keep = static_cast<int> (std::min (blockEnd, end) - start);
-
-            if (! sink (buffer, keep))
-            {
-                outcome = RenderOutcome::stoppedBySink;
-                break;
-            }
-
-            if (progress)
-                progress (start + keep, knownTotal);
         }
 
         reactor.releaseResources();

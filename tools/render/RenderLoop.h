@@ -3,8 +3,11 @@
 // Plays a performance through the instrument the way a host does: prepareToPlay, then
 // processBlock on stereo blocks of a fixed size, each with a MidiBuffer holding that block's
 // events at their sample positions and a play head at the block's first sample. After the
-// last event a tail follows, of a given length or until the output has fallen silent.
+// last event a tail follows, of a given length or until the output has fallen silent. A
+// control change mapped to a parameter ends the block at its sample: the parameter is set
+// there and the rest of the block follows as a block of its own.
 
+#include "ControllerMap.h"
 #include "Performance.h"
 #include "Reactor.h"
 
@@ -19,6 +22,7 @@ namespace dorva
         double sampleRate = 0.0;
         int blockSize = 0;
         std::optional<double> tailSeconds; // empty: until silent, at most the instrument's tail
+        ControllerMap controllers;
     };
 
     // Takes the first numSamples samples of each rendered block; returns false to stop.

@@ -90,7 +90,7 @@ namespace dorva
         if (options.demo)
         {
             // The phrase to its last event; the scope keeps the last samples of it.
-            const RenderSettings settings { options.sampleRate, options.blockSize, 0.0 };
+            const RenderSettings settings { options.sampleRate, options.blockSize, 0.0, ControllerMap (options.controllers) };
             renderPerformance (reactor, performanceFromSequence (demoPhrase()), settings,
                                [] (const juce::AudioBuffer<float>&, int) { return true; },
                                [] (std::int64_t, std::optional<std::int64_t>) {});

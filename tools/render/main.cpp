@@ -1,6 +1,8 @@
 // dorva-render: plays a MIDI file, or a phrase of its own, through the instrument into a WAV
-// file, without a host. Run it with --help for the usage.
+// file, without a host; or many such jobs of a manifest at once. Run it with --help for the
+// usage.
 
+#include "BatchCommand.h"
 #include "CommandLine.h"
 #include "ExitCode.h"
 #include "ProgramBank.h"
@@ -46,6 +48,9 @@ int main (int argc, char* argv[])
 
         case Action::render:
             return exitStatus (runRender (commandLine.options));
+
+        case Action::batch:
+            return exitStatus (runBatch (commandLine.batch));
 
         case Action::snapshot:
             return exitStatus (runSnapshot (commandLine.options));

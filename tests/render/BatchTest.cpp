@@ -1,0 +1,313 @@
+#include "CaseName.h"
+#include "RecordBlock.h"
+#include "RenderFixture.h"
+
+#include <map>
+
+using namespace dorva;
+
+// The batch command on manifests: each output the very file the single command writes for
+// the same job, bad rows told with their row and skipped, shards that split the jobs, and
+// re-runs that finish only what is missing. The manifest lives in a folder of its own, so
+// that its relative paths cannot be taken from the working folder by mistake.
+
+namespace
+{
+    constexpr int jobsFailed = 5;
+    constexpr int unreadableInput = 3;
+    const std::string manifestName = "sub/jobs.csv";
+
+    // An output of a batch and the single render that must give the same bytes; {name} in
+    // the arguments stands for that file of the scratch folder.
+    struct SameAs
+    {
+        std::string output;
+        std::vector<std::string> arguments;
+    };
+
+    struct ManifestCase
+    {
+        std::string name;
+        std::string manifest;
+        int exitCode;
+        std::string summary;              // the line on standard output
+        std::vector<std::string> outputs; // everything in the output folder afterwards, sorted
+        std::vector<SameAs> sameAs;
+        std::vector<std::string> messages; // each a part of standard error
+
+        friend void PrintTo (const ManifestCase& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class BatchFixture : public RenderFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            RenderFixture::SetUp();
+            ASSERT_TRUE (scratch.file ("sub/midi").createDirectory());
+            ASSERT_TRUE (scratch.file ("phrase.mid").copyFileTo (scratch.file ("sub/phrase.mid")));
+            ASSERT_TRUE (scratch.file ("phrase.mid").copyFileTo (scratch.file ("sub/midi/phrase.mid")));
+
+            SavedState::Fields fields;
+            fields.values[12] = 0.2f;
+            const auto state = recordBlock (fields);
+            ASSERT_TRUE (scratch.file ("sub/dark.state").replaceWithData (state.getData(), state.getSize()));
+        }
+
+        std::string out (const std::string& name = {}) const { return scratch.path ("out/" + name); }
+
+        ToolResult runBatch (const std::string& manifest, std::vector<std::string> options = {})
+        {
+            EXPECT_TRUE (scratch.file (manifestName).replaceWithText (manifest, false, false, nullptr));
+            std::vector<std::string> arguments { "batch", scratch.path (manifestName), out() };
+            arguments.insert (arguments.end(), options.begin(), options.end());
+            return runTool (arguments);
+        }
+
+        std::vector<std::string> expand (std::vector<std::string> arguments) const
+        {
+            for (auto& a : arguments)
+                if (a.size() > 2 && a.front() == '{' && a.back() == '}')
+                    a = scratch.path (a.substr (1, a.size() - 2));
+
+            return arguments;
+        }
+
+        // Renders the job alone with the single command and compares the bytes.
+        void expectSameAsSingle (const SameAs& same)
+        {
+            auto arguments = expand (same.arguments);
+            const std::string single = scratch.path ("single.wav");
+            arguments.push_back (single);
+            const ToolResult result = runTool (arguments);
+            ASSERT_EQ (result.exitCode, 0) << result.err;
+
+            juce::MemoryBlock batchBytes, singleBytes;
+            ASSERT_TRUE (juce::File (out (same.output)).loadFileAsData (batchBytes)) << same.output;
+            ASSERT_TRUE (juce::File (single).loadFileAsData (singleBytes));
+            EXPECT_GT (singleBytes.getSize(), 44u);
+            EXPECT_TRUE (batchBytes == singleBytes) << same.output << " differs from the single render";
+        }
+
+        // Every file in the output folder, with its path below it, sorted.
+        std::vector<std::string> outputs() const
+        {
+            std::vector<std::string> names;
+            const juce::File folder (out());
+
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles, juce::File::FollowSymlinks::no))
+                names.push_back (entry.getFile().getRelativePathFrom (folder).toStdString());
+
+            std::sort (names.begin(), names.end());
+            return names;
+        }
+
+        std::vector<std::string> hiddenOutputs() const
+        {
+            std::vector<std::string> names;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (juce::File (out()), true, ".*"))
+                names.push_back (entry.getFile().getFileName().toStdString());
+
+            return names;
+        }
+    };
+
+    class Batch : public BatchFixture, public ::testing::WithParamInterface<ManifestCase> {};
+
+    TEST_P (Batch, RendersEachJobAsTheSingleCommandDoes)
+    {
+        const auto& c = GetParam();
+        ASSERT_TRUE (juce::File (out ("taken.wav")).createDirectory()); // an output that cannot be written
+
+        const ToolResult result = runBatch (c.manifest, { "--jobs", "3" });
+
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ (result.out, c.summary.empty() ? "" : c.summary + "\n");
+
+        for (const auto& message : c.messages)
+            EXPECT_NE (result.err.find (message), std::string::npos) << "standard error: " << result.err;
+
+        if (c.messages.empty())
+        {
+            EXPECT_EQ (result.err, "");
+        }
+
+        EXPECT_EQ (outputs(), c.outputs);
+        EXPECT_EQ (hiddenOutputs(), std::vector<std::string> {});
+
+        for (const auto& same : c.sameAs)
+            expectSameAsSingle (same);
+    }
+
+    const std::string singlePhrase = "{sub/phrase.mid}";
+
+    INSTANTIATE_TEST_SUITE_P (
+        Manifests, Batch,
+        ::testing::Values (
+            ManifestCase { "ColumnsInAnyOrderAndQuotedFields",
+                           // A byte order mark and CRLF line ends, as spreadsheets write them.
+                           "\xEF\xBB\xBFtail,format,output,set,input,program,cc\r\n"
+                           "0.25,s24,a.wav,12=0.3 r13=0.8,phrase.mid,2,\r\n"
+                           "0.25,,\"b, \"\"quoted\"\"\nname.wav\",,phrase.mid,,\r\n"
+                           ",,demo.wav,,demo,5,1=12 74=r3\r\n",
+                           0,
+                           "3 jobs: 3 done, 0 skipped, 0 failed",
+                           { "a.wav", "b, \"quoted\"\nname.wav", "demo.wav" },
+                           { { "a.wav", { "--tail", "0.25", "--format", "s24", "--set", "12=0.3", "--set", "13=0.8", "--program", "2", singlePhrase } },
+                             { "b, \"quoted\"\nname.wav", { "--tail", "0.25", singlePhrase } },
+                             { "demo.wav", { "--program", "5", "--cc", "1=12", "--cc", "74=r3", "--demo" } } },
+                           {} },
+            ManifestCase { "PathsRelativeToTheManifestAndTheOutputFolder",
+                           "input,state,output,rate,block,cc\n"
+                           "midi/phrase.mid,dark.state,deep/er/x.wav,44100,64,1=12\n"
+                           "../sub/phrase.mid,,y.wav,,,\n",
+                           0,
+                           "2 jobs: 2 done, 0 skipped, 0 failed",
+                           { "deep/er/x.wav", "y.wav" },
+                           { { "deep/er/x.wav", { "--state", "{sub/dark.state}", "--rate", "44100", "--block", "64", "--cc", "1=12", singlePhrase } },
+                             { "y.wav", { singlePhrase } } },
+                           {} },
+            ManifestCase { "ARangeIsOneJobPerProgram",
+                           "program,output,input,tail\n"
+                           "262-264,bank/prog-{program}.wav,phrase.mid,0\n"
+                           "7,seven-{program}.wav,phrase.mid,0\n",
+                           0,
+                           "4 jobs: 4 done, 0 skipped, 0 failed",
+                           { "bank/prog-262.wav", "bank/prog-263.wav", "bank/prog-264.wav", "seven-007.wav" },
+                           { { "bank/prog-262.wav", { "--program", "262", "--tail", "0", singlePhrase } },
+                             { "bank/prog-264.wav", { "--program", "264", "--tail", "0", singlePhrase } },
+                             { "seven-007.wav", { "--program", "7", "--tail", "0", singlePhrase } } },
+                           {} },
+            ManifestCase { "BadRowsAreToldAndSkipped",
+                           "input,output,program,rate\n"
+                           "phrase.mid,good.wav,,\n"              // row 2
+                           "absent.mid,absent.wav,,\n"            // row 3
+                           "phrase.mid,rate.wav,,fast\n"          // row 4
+                           "phrase.mid,backwards-{program}.wav,5-3,\n"
+                           "phrase.mid,norange.wav,1-3,\n"        // row 6
+                           "phrase.mid,{program}.wav,,\n"         // row 7
+                           "phrase.mid,short.wav\n"               // row 8
+                           "\n"                                   // row 9, blank
+                           "phrase.mid,taken.wav,,\n"             // row 10
+                           "phrase.mid,good.wav,2,\n"             // row 11
+                           ",noinput.wav,,\n"                     // row 12
+                           "phrase.mid,\"open.wav,,\n",            // row 13: its quote closes nowhere
+                           jobsFailed,
+                           "11 jobs: 1 done, 0 skipped, 10 failed",
+                           { "good.wav" },
+                           { { "good.wav", { singlePhrase } } },
+                           { "row 3: cannot read", "absent.mid': no such file", "row 4: rate: 'fast' is not a sample rate",
+                             "row 5: program: the range 5-3 runs backwards", "row 6: a range of programs needs {program}",
+                             "row 7: the output holds {program}, but the row names no program",
+                             "row 8: 2 fields, but the header has 4", "row 10: cannot write",
+                             "taken.wav': it is a folder", "row 11: '", "good.wav' is the output of row 2 already",
+                             "row 12: no input", "row 13: a double quote that is never closed" } },
+            ManifestCase { "AQuoteInsideAFieldAndTextAfterAQuote",
+                           "input,output\n"
+                           "phrase.mid,a\"b.wav\n"
+                           "phrase.mid,\"c\"d.wav\n"
+                           "phrase.mid,e.wav\n",
+                           jobsFailed,
+                           "3 jobs: 1 done, 0 skipped, 2 failed",
+                           { "e.wav" },
+                           {},
+                           { "row 2: a double quote inside a field", "row 3: text after the closing double quote" } },
+            ManifestCase { "ALengthLimitPerRow",
+                           "input,output,max-length\n"
+                           "phrase.mid,long.wav,0.25\n"
+                           "phrase.mid,short.wav,1\n",
+                           jobsFailed,
+                           "2 jobs: 1 done, 0 skipped, 1 failed",
+                           { "short.wav" },
+                           { { "short.wav", { "--max-length", "1", singlePhrase } } },
+                           { "row 2: cannot read", "longer than the limit" } },
+            ManifestCase { "AHeaderOnly", "output,input\n", 0, "0 jobs: 0 done, 0 skipped, 0 failed", {}, {}, {} },
+            ManifestCase { "NothingAtAll", "", 0, "0 jobs: 0 done, 0 skipped, 0 failed", {}, {}, {} },
+            ManifestCase { "AnUnknownColumn", "output,input,colour\nx.wav,demo,red\n", unreadableInput, "", {}, {},
+                           { "unknown column 'colour' (the columns are output, input, program, set, state, rate, block, format, tail, max-length, cc)" } },
+            ManifestCase { "AColumnTwice", "output,input,output\nx.wav,demo,y.wav\n", unreadableInput, "", {}, {},
+                           { "the column 'output' is there twice" } },
+            ManifestCase { "NoOutputColumn", "input,program\ndemo,3\n", unreadableInput, "", {}, {},
+                           { "there is no output column" } }),
+        CaseName {});
+
+    // The jobs of a manifest with a range row and a bad row among good ones.
+    const std::string shardedManifest = "input,program,output,tail\n"
+                                        "phrase.mid,1-5,p-{program}.wav,0\n"
+                                        "phrase.mid,,plain.wav,0\n"
+                                        "phrase.mid,0,bad.wav,0\n"
+                                        "phrase.mid,9-12,q-{program}.wav,0\n";
+
+    using Shards = BatchFixture;
+
+    TEST_F (Shards, TogetherRenderTheWholeManifestEachJobOnce)
+    {
+        ASSERT_EQ (runBatch (shardedManifest).exitCode, jobsFailed);
+        const auto whole = outputs();
+        ASSERT_EQ (whole.size(), 10u);
+        ASSERT_TRUE (juce::File (out()).deleteRecursively());
+
+        std::multiset<std::string> union_;
+        int badRowsTold = 0;
+        std::vector<std::string> summaries;
+
+        for (const std::string shard : { "0/3", "1/3", "2/3" })
+        {
+            const ToolResult result = runBatch (shardedManifest, { "--shard", shard });
+            summaries.push_back (result.out);
+
+            for (const auto& name : outputs())
+                union_.insert (name);
+
+            badRowsTold += result.err.find ("row 4:") != std::string::npos ? 1 : 0;
+            ASSERT_TRUE (juce::File (out()).deleteRecursively());
+        }
+
+        EXPECT_EQ (std::vector<std::string> (union_.begin(), union_.end()), whole);
+        EXPECT_EQ (badRowsTold, 1);
+
+        // Job k is shard k mod 3's: 11 jobs give shares of 4, 4 and 3, the bad one (job 6) in shard 0.
+        EXPECT_EQ (summaries, (std::vector<std::string> { "4 jobs: 3 done, 0 skipped, 1 failed\n",
+                                                          "4 jobs: 4 done, 0 skipped, 0 failed\n",
+                                                          "3 jobs: 3 done, 0 skipped, 0 failed\n" }));
+    }
+
+    using Rerun = BatchFixture;
+
+    TEST_F (Rerun, WithSkipExistingRendersOnlyWhatIsMissing)
+    {
+        const std::string manifest = "input,program,output,tail\nphrase.mid,1-4,p-{program}.wav,0\n";
+        ASSERT_EQ (runBatch (manifest).exitCode, 0);
+
+        const juce::File kept (out ("p-002.wav"));
+        const juce::File removed (out ("p-003.wav"));
+        ASSERT_TRUE (kept.replaceWithText ("left alone"));
+        ASSERT_TRUE (removed.deleteFile());
+
+        const ToolResult result = runBatch (manifest, { "--skip-existing" });
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_EQ (result.out, "4 jobs: 1 done, 3 skipped, 0 failed\n");
+        EXPECT_EQ (kept.loadFileAsString(), "left alone");
+        expectSameAsSingle (SameAs { "p-003.wav", { "--program", "3", "--tail", "0", singlePhrase } });
+
+        // Without it, every job is rendered again.
+        EXPECT_EQ (runBatch (manifest).out, "4 jobs: 4 done, 0 skipped, 0 failed\n");
+        expectSameAsSingle (SameAs { "p-002.wav", { "--program", "2", "--tail", "0", singlePhrase } });
+    }
+
+    using BatchProgressLine = BatchFixture;
+
+    TEST_F (BatchProgressLine, IsShownOnATerminal)
+    {
+        // About 80 s of sound on one worker: long enough for the line to appear on any machine.
+        ASSERT_TRUE (scratch.file (manifestName).replaceWithText ("input,output,program,tail\ndemo,p-{program}.wav,5-8,10\n"));
+        const ToolResult result = runToolOnTerminal ({ "batch", scratch.path (manifestName), out(), "--jobs", "1" });
+
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_NE (result.err.find ("batch: "), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find (" of 4 jobs, "), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find ("x real time"), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find ("4 jobs: 4 done, 0 skipped, 0 failed"), std::string::npos) << result.err;
+    }
+}
