@@ -14,14 +14,17 @@ namespace dorva
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
     }
 
-    void writePatch (const ParameterList& params, const Patch& patch)
+    void writePatch (const ParameterList& params, const OpenGestures& open, const Patch& patch)
     {
         for (int i = 0; i < parameterCount; ++i)
         {
             auto& parameter = *params[static_cast<std::size_t> (i)];
-            parameter.beginChangeGesture();
+            const bool ownGesture = ! open.isOpen (i);
+            if (ownGesture)
+                parameter.beginChangeGesture();
             writePlainValue (parameter, patch[i]);
-            parameter.endChangeGesture();
+            if (ownGesture)
+                parameter.endChangeGesture();
         }
     }
 }

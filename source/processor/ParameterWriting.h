@@ -3,6 +3,7 @@
 // Writing plain values into the host parameters, the one way every edit, program load and
 // state restore reaches the host: through the host-notifying call, limited to the range.
 
+#include "OpenGestures.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,7 @@ namespace dorva
     void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
 
     // Writes the 96 values in index order, each inside its own begin/end gesture, as a program
-    // load reaches the host.
-    void writePatch (const ParameterList& params, const Patch& patch);
+    // load reaches the host; a value whose parameter has a gesture open already is written
+    // inside that one.
+    void writePatch (const ParameterList& params, const OpenGestures& open, const Patch& patch);
 }

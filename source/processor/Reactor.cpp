@@ -3,7 +3,9 @@
 #include "FiniteParameter.h"
 #include "Parameters.h"
 
+#include <chrono>
 #include <cmath>
+#include <random>
 
 namespace dorva
 {
@@ -29,6 +31,7 @@ namespace dorva
         {
             auto parameter = makeParameter (i, defaults[i]);
             params[static_cast<std::size_t> (i)] = parameter.get();
+            parameter->addListener (&openGestures);
             addParameter (parameter.release());
         }
 
@@ -36,7 +39,34 @@ namespace dorva
             slot.store (0.0f);
     }
 
-    Reactor::~Reactor() = default;
+    Reactor::~Reactor()
+    {
+        // The parameters outlive the members: the base class deletes them.
+        for (auto* parameter : params)
+            parameter->removeListener (&openGestures);
+    }
+
+    std::uint32_t Reactor::freshMutationStart()
+    {
+        // The device's entropy, mixed with the clock so that two instances made in the same
+        // instant on a machine whose device is deterministic still start apart.
+        const auto now = static_cast<std::uint64_t> (std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        std::uint32_t fromDevice = 0;
+        try
+        {
+            std::random_device device;
+            fromDevice = device();
+        }
+        catch (const std::exception&)
+        {
+            // No entropy device on this system: the clock alone.
+        }
+
+        std::seed_seq mixed { fromDevice, static_cast<std::uint32_t> (now), static_cast<std::uint32_t> (now >> 32) };
+        std::uint32_t start = 0;
+        mixed.generate (&start, &start + 1);
+        return start;
+    }
 
     const juce::String Reactor::getName() const
     {

@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "Mutation.h"
 #include "NoteQueue.h"
+#include "OpenGestures.h"
 #include "Patch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -113,6 +114,8 @@ namespace dorva
 
         // Owned by the base class; read through parameter() and currentPatch().
         std::array<juce::AudioParameterFloat*, parameterCount> params {};
+        // Listens to every one of them.
+        OpenGestures openGestures;
 
         // Read through language(); written by setLanguage() and the saved state.
         std::atomic<bool> english { false };
@@ -127,8 +130,10 @@ namespace dorva
         void takeNote (const juce::MidiMessage& message) noexcept;
         void takeTempo() noexcept;
 
-        // Started once from a random value; used on the message thread only.
-        MutationRandom mutationRandom { static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()) };
+        // Started once from a value of the instance's own (no generator shared with other
+        // instances or threads); used on the message thread only.
+        MutationRandom mutationRandom { freshMutationStart() };
+        static std::uint32_t freshMutationStart();
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Reactor)
     };

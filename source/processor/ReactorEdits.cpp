@@ -23,7 +23,7 @@ namespace dorva
 
         const Patch program = ProgramBank::makeProgram (index);
         currentProgram.store (index);
-        writePatch (params, program);
+        writePatch (params, openGestures, program);
     }
 
     void Reactor::stepProgram (int delta)

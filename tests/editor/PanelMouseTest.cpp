@@ -2,6 +2,7 @@
 #include "CaseName.h"
 #include "MessageLoop.h"
 #include "PanelMouse.h"
+#include "TestProgram.h"
 
 #include <optional>
 #include <string>
@@ -68,6 +69,10 @@ namespace
 TEST_P (ClickZones, APressTakesTheFirstZoneThatHoldsIt)
 {
     const auto& c = GetParam();
+    if (c.effect == Effect::menu)
+    {
+        DORVA_SKIP_WITHOUT_DISPLAY(); // the press opens the real popup menu
+    }
     HostDisplayRecorder display (reactor);
 
     mouse.press (c.x, c.y);

@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "PanelMouse.h"
 #include "ProgramMenu.h"
+#include "TestProgram.h"
 
 #include <string>
 
@@ -141,6 +142,7 @@ class ShownProgramMenu : public PlayedPanel
 protected:
     void SetUp() override
     {
+        DORVA_SKIP_WITHOUT_DISPLAY();
         reactor.loadProgram (12);
         host.notes.clear();
         window->addToDesktop (0);

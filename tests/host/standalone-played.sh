@@ -14,6 +14,7 @@ if [ -z "${DORVA_OWN_DISPLAY:-}" ]; then
 fi
 
 home=$(mktemp -d)
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME # all under the home above
 work=$home/shots
 mkdir -p "$work"
 pid=

@@ -1,4 +1,5 @@
 #include "HostedBundle.h"
+#include "TestProgram.h"
 
 using namespace dorva;
 
@@ -30,6 +31,7 @@ namespace
 
 TEST_F (HostedBundle, TheEditorOpensAtTheSizeItHasInAVst3Host)
 {
+    DORVA_SKIP_WITHOUT_DISPLAY();
     ASSERT_TRUE (plugin->hasEditor());
     bool showing = false;
     const auto lv2Size = openedEditorSize (*plugin, showing);
@@ -46,6 +48,7 @@ TEST_F (HostedBundle, TheEditorOpensAtTheSizeItHasInAVst3Host)
 
 TEST_F (HostedBundle, TheEditorOpensAgainAfterItWasClosed)
 {
+    DORVA_SKIP_WITHOUT_DISPLAY();
     bool showing = false;
     EXPECT_FALSE (openedEditorSize (*plugin, showing).isEmpty());
     EXPECT_TRUE (showing);

@@ -20,12 +20,35 @@ namespace
         juce::String output; // standard output and standard error
     };
 
-    // Runs a tool with LV2_PATH set to the folder of the built bundle and the LV2 specifications.
+    // The specification bundles of lv2-dev, which the tools read to name classes and ports.
+    constexpr const char* specificationBundles[] = {
+        "atom", "buf-size", "core", "data-access", "dynmanifest", "event", "instance-access", "log",
+        "midi", "morph", "options", "parameters", "patch", "port-groups", "port-props", "presets",
+        "resize-port", "schemas", "state", "time", "ui", "units", "uri-map", "urid", "worker"
+    };
+
+    // The one folder the tools search: links to the built bundle and to the specifications, and
+    // nothing else, so that the other plug-ins of the machine (in its system folders) and any
+    // installed copy of ours stay out of sight. Made once, in the program's own home.
+    juce::String toolSearchPath()
+    {
+        static const juce::File folder = []
+        {
+            const auto made = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lv2-search");
+            made.createDirectory();
+            builtLv2Bundle().createSymbolicLink (made.getChildFile (builtLv2Bundle().getFileName()), true);
+            for (const auto* name : specificationBundles)
+                if (const auto bundle = juce::File (DORVA_LV2_SPEC_DIR).getChildFile (juce::String (name) + ".lv2"); bundle.isDirectory())
+                    bundle.createSymbolicLink (made.getChildFile (bundle.getFileName()), true);
+            return made;
+        }();
+        return folder.getFullPathName();
+    }
+
+    // Runs a tool with LV2_PATH set to that folder alone.
     ToolRun run (const juce::String& tool, const juce::StringArray& arguments)
     {
-        juce::StringArray command { "/usr/bin/env",
-                                    "LV2_PATH=" + builtLv2Bundle().getParentDirectory().getFullPathName() + ":" + DORVA_LV2_SPEC_DIR,
-                                    tool };
+        juce::StringArray command { "/usr/bin/env", "LV2_PATH=" + toolSearchPath(), tool };
         command.addArray (arguments);
 
         ToolRun result;

@@ -66,6 +66,32 @@ TEST_F (Edits, LoadingAProgramIsNinetySixOneValueGesturesAfterTheIndexIsStored)
     EXPECT_EQ (reactor.currentProgram.load(), 77);
 }
 
+// A program loaded (by the host or a MIDI program change) while the editor drags a knob: that
+// knob's new value lands inside the drag's gesture, which the release closes; the host never
+// sees a gesture begun twice, nor one ended while the drag goes on.
+TEST_F (Edits, ALoadDuringADragWritesTheDraggedValueInsideTheDragsGesture)
+{
+    constexpr int dragged = knob::cutoff;
+    HostRecorder host (reactor);
+
+    inGesture (dragged, [this] { reactor.loadProgram (77); });
+
+    ASSERT_EQ (host.notifications.size(), 3u * parameterCount);
+    EXPECT_EQ (host.notifications.front().kind, HostNotification::begin);
+    EXPECT_EQ (host.notifications.front().index, dragged);
+    EXPECT_EQ (host.notifications.back().kind, HostNotification::end);
+    EXPECT_EQ (host.notifications.back().index, dragged);
+
+    int open = 0;
+    for (const auto& n : host.notifications)
+        if (n.index == dragged && n.kind != HostNotification::value)
+        {
+            open += n.kind == HostNotification::begin ? 1 : -1;
+            EXPECT_TRUE (open == 0 || open == 1) << "a second gesture on the dragged knob";
+        }
+    EXPECT_EQ (open, 0);
+}
+
 TEST_F (Edits, SteppingWrapsAtBothEnds)
 {
     reactor.stepProgram (-1);

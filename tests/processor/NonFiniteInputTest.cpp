@@ -6,10 +6,12 @@
 #include "ReactorFixture.h"
 #include "RecordBlock.h"
 #include "SavedState.h"
+#include "TestProgram.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <limits>
 
 using namespace dorva;
@@ -113,7 +115,14 @@ TEST_P (HostileWrite, LeavesEveryParameterFiniteAndAgreed)
         const float value = path.plain && std::isfinite (written.value)
                                 ? parameter.convertFrom0to1 (0.5f) + (written.value - 0.5f) * (parameterMaximum (k) - parameterMinimum (k))
                                 : written.value;
-        path.write (reactor, k, value);
+        {
+            // A normalised value that is not a number breaks JUCE's rule for hosts, which a build
+            // with JUCE's assertions on reports; the parameter keeps its value all the same.
+            std::optional<ExpectedAssertions> hostBreaksTheRule;
+            if (! path.plain && std::isnan (value))
+                hostBreaksTheRule.emplace();
+            path.write (reactor, k, value);
+        }
 
         const float after = parameter.get();
         ASSERT_TRUE (std::isfinite (after)) << "parameter " << k;

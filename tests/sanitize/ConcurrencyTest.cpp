@@ -240,3 +240,41 @@ TEST (NotesUnderLoad, QueuedWhileBlocksRunAndTakeThem)
     EXPECT_GT (blocksDuring, 0) << "no block ran while notes were queued";
     EXPECT_TRUE (audio.allFinite.load());
 }
+
+// A host makes instances on whatever threads it likes, several at once (a session opening, a
+// scan): making and destroying a Reactor touches nothing outside the object, and each instance
+// draws its MUTATE sequence from a starting value of its own.
+TEST (Construction, ReactorsMadeAndDestroyedOnEightThreadsAtOnceShareNothing)
+{
+    constexpr int threadCount = 8;
+    constexpr int instancesEach = 4;
+
+    std::atomic<int> waiting { threadCount };
+    std::vector<Patch> firstMutations (threadCount * instancesEach);
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back ([&, t]
+        {
+            waiting.fetch_sub (1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+
+            for (int i = 0; i < instancesEach; ++i)
+            {
+                Reactor reactor;
+                reactor.mutate();
+                firstMutations[static_cast<std::size_t> (t * instancesEach + i)] = reactor.currentPatch();
+            }
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    // Made in the same instant, the instances still mutate apart.
+    int differentFromTheFirst = 0;
+    for (const auto& patch : firstMutations)
+        if (patch.values != firstMutations.front().values)
+            ++differentFromTheFirst;
+    EXPECT_GT (differentFromTheFirst, 0);
+}

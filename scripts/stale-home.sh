@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a command (the tests) as on a musician's machine that already has DORVA on it: HOME is a
+# temporary folder holding an older DORVA-DEMO in ~/.lv2 and ~/.vst3, as scripts/run.sh installs
+# it, and a family settings file in ~/Kvarnlo. The old copies keep their descriptions but not
+# their code, so a test that reads them instead of the build fails; afterwards the home must be
+# exactly as it was, so a test that writes outside a temporary home of its own fails too.
+#   scripts/stale-home.sh BUILD_DIR COMMAND [ARGUMENT...]
+set -euo pipefail
+
+build=$1
+shift
+
+artefacts=$(find "$build/plugin/Dorva_artefacts" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+[ -d "$artefacts/LV2/DORVA-DEMO.lv2" ] && [ -d "$artefacts/VST3/DORVA-DEMO.vst3" ] || {
+    echo "stale-home.sh: no built bundles in $build (build first)" >&2
+    exit 2
+}
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+mkdir -p "$home/.lv2" "$home/.vst3" "$home/Kvarnlo"
+cp -R "$artefacts/LV2/DORVA-DEMO.lv2" "$home/.lv2/"
+cp -R "$artefacts/VST3/DORVA-DEMO.vst3" "$home/.vst3/"
+find "$home/.lv2" "$home/.vst3" -name '*.so' -exec sh -c 'echo "an older build" > "$1"' _ {} \;
+cat > "$home/Kvarnlo/BRANVIKEN.settings" <<'SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="sprak" val="en"/>
+</PROPERTIES>
+SETTINGS
+
+listing() { (cd "$home" && find . -printf '%y %p %s %T@\n' | sort); }
+before=$(listing)
+
+status=0
+(unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME; HOME=$home "$@") || status=$?
+
+after=$(listing)
+if [ "$before" != "$after" ]; then
+    echo "FAILED: the tests changed the home they were given (they must use a temporary home):"
+    diff <(echo "$before") <(echo "$after") || true
+    [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"
