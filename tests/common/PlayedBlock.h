@@ -3,7 +3,7 @@
 // What one block played by a hosted instrument shows: the first fault in it (a sample that is
 // not a number, or one above the ceiling) and its loudest sample.
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,5 +33,16 @@ namespace dorva
             }
 
         return result;
+    }
+
+    // Plays one block of whatever midi holds through the hosted instrument, empties midi and
+    // judges what came out.
+    inline PlayedBlock playBlock (juce::AudioProcessor& plugin, juce::AudioBuffer<float>& buffer,
+                                  juce::MidiBuffer& midi, int numSamples, float ceiling)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        midi.clear();
+        return judgeBlock (buffer, numSamples, ceiling);
     }
 }

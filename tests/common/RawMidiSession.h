@@ -62,11 +62,7 @@ namespace dorva::rawmidi
 
         void play()
         {
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-
-            const auto played = judgeBlock (buffer, block, outputCeiling);
+            const auto played = playBlock (plugin, buffer, midi, block, outputCeiling);
             loudest = played.loudest;
             if (fault.empty())
                 fault = played.fault;

@@ -55,11 +55,7 @@ namespace
         // One block with whatever is in midi; the output is checked and midi emptied.
         void play()
         {
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-            midi.clear();
-
-            const auto played = judgeBlock (buffer, block, outputCeiling);
+            const auto played = playBlock (plugin, buffer, midi, block, outputCeiling);
             loudest = played.loudest;
             if (! played.fault.empty())
                 fail (played.fault);
