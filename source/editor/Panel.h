@@ -51,7 +51,7 @@ namespace dorva
         void switchLanguage (Language chosen);
         void setPadFrom (juce::Point<int> p);
 
-        // Which parts of the face a pass draws: all of them in order, or only those that depend
+        // Which pieces of the face a pass draws: all of them in order, or only those that depend
         // on nothing but the language and the hovered control, or only the live ones.
         enum class Layers { all, fixed, live };
 
@@ -73,28 +73,28 @@ namespace dorva
             juce::Rectangle<int> traceBox; // canvas box the trace covers
         };
 
-        // The parts of the face that change, each redrawn within its own box: the 96 controls,
+        // The pieces of the face that change, each redrawn within its own box: the 96 controls,
         // then these.
-        enum Part : int
+        enum Piece : int
         {
-            padPart = parameterCount,
-            programPart,
-            statusPart,
-            scopePart,
-            partCount
+            padPiece = parameterCount,
+            programPiece,
+            statusPiece,
+            scopePiece,
+            pieceCount
         };
 
         // Two images of the top-level component's device pixels from its top left to the
         // canvas's lower right corner, drawn with the transform the device uses for the canvas:
         // the fixed layer (what depends only on the language and the hovered control) and the
-        // picture (the fixed layer with the live parts of `drawn` over it), which paint copies out.
+        // picture (the fixed layer with the live pieces of `drawn` over it), which paint copies out.
         struct Pictures
         {
             juce::Image fixed, picture;
             juce::AffineTransform device;
             Face drawn;
-            std::array<bool, partCount> stale {}; // the part's box in the picture is out of date
-            std::array<bool, partCount> asked {}; // a tick asked for the part's box since the last paint
+            std::array<bool, pieceCount> stale {}; // the piece's box in the picture is out of date
+            std::array<bool, pieceCount> asked {}; // a tick asked for the piece's box since the last paint
             bool askedAll = false;
             std::vector<juce::PixelRGB> ring;    // the pixels around a box, kept while it is redrawn
             bool valid = false;
@@ -104,7 +104,7 @@ namespace dorva
         struct BoxList
         {
             static constexpr int mergedBoxes = 12;
-            std::array<juce::Rectangle<int>, partCount + 2> boxes;
+            std::array<juce::Rectangle<int>, pieceCount + 2> boxes;
             juce::Rectangle<int> around;
             int count = 0;
 
@@ -114,10 +114,10 @@ namespace dorva
 
         void readFace (Face& face) const noexcept;
         void readScope (Face& face) const noexcept;
-        bool partChanged (int part, const Face& now) const noexcept;
-        juce::Rectangle<int> partBox (int part, const Face& now) const noexcept;
-        void takePart (int part, const Face& now) noexcept;
-        void askFor (int part, const Face& now, BoxList& asks) noexcept;
+        bool pieceChanged (int piece, const Face& now) const noexcept;
+        juce::Rectangle<int> pieceBox (int piece, const Face& now) const noexcept;
+        void takePiece (int piece, const Face& now) noexcept;
+        void askFor (int piece, const Face& now, BoxList& asks) noexcept;
         bool findDeviceTransform (juce::Graphics& g, juce::AffineTransform& device) const;
         void rebuildPictures (const juce::AffineTransform& device, const Face& now);
         void updatePicture (juce::Graphics& g, const Face& now);
@@ -158,7 +158,7 @@ namespace dorva
         const FaceFonts fonts;
 
         // When set (the default), paint keeps the two layers and copies the picture out;
-        // otherwise it draws every part that meets the clip anew.
+        // otherwise it draws every piece that meets the clip anew.
         bool keepsLayers = true;
         Pictures pictures;
         Face reading; // the tick's reading

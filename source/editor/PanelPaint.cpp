@@ -7,7 +7,7 @@
 #include <cmath>
 
 // The face, back to front: canvas and rails, header, sections, matrix panel, knobs, cells, pad,
-// status line, scope. A pass draws only the parts that meet the context's clip, so a pass over a
+// status line, scope. A pass draws only the pieces that meet the context's clip, so a pass over a
 // few boxes costs what those boxes hold.
 
 namespace dorva
@@ -34,14 +34,14 @@ namespace dorva
         g.drawRoundedRectangle (area.toFloat(), layout::frameCorner, layout::frameThickness);
     }
 
-    // The order of painting. Live parts never lie under a fixed part drawn after them, so the
-    // fixed layer followed by the live parts gives the same picture as one pass over all.
+    // The order of painting. Live pieces never lie under a fixed piece drawn after them, so the
+    // fixed layer followed by the live pieces gives the same picture as one pass over all.
     void Panel::paintLayers (juce::Graphics& g, const Face& face, Layers layers) const
     {
         const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (face.language))];
         const bool fixed = layers != Layers::live, live = layers != Layers::fixed;
 
-        // A part is drawn when its box, with the half unit a frame reaches beyond it, meets the clip.
+        // A piece is drawn when its box, with the half unit a frame reaches beyond it, meets the clip.
         const auto meets = [&g] (layout::Area area) { return g.clipRegionIntersects (area.toRectangle().expanded (1)); };
 
         if (fixed)

@@ -5,9 +5,9 @@
 #include <cstring>
 
 // What an open face costs: at each tick the panel compares what it reads now with a plain copy
-// of what its picture shows and asks JUCE to repaint only the boxes of the parts that differ.
+// of what its picture shows and asks JUCE to repaint only the boxes of the pieces that differ.
 // The picture is kept in the device's pixels over a fixed layer of everything that depends only
-// on the language and the hovered control; paint brings the parts that meet its clip up to date
+// on the language and the hovered control; paint brings the pieces that meet its clip up to date
 // in the picture and copies the clipped pixels out. A box is redrawn with its clip widened by
 // one pixel on every side, and that ring of pixels is put back afterwards: the renderer pulls a
 // shape's edges that lie beyond the clip into the clip's outermost pixels, so those alone may
@@ -76,62 +76,62 @@ namespace dorva
     }
 
     // The scope's samples of `now` are read only when its counter moved on.
-    bool Panel::partChanged (int part, const Face& now) const noexcept
+    bool Panel::pieceChanged (int piece, const Face& now) const noexcept
     {
         const Face& drawn = pictures.drawn;
 
-        if (isParameterIndex (part))
-            return ! sameBits (now.values[part], drawn.values[part]);
+        if (isParameterIndex (piece))
+            return ! sameBits (now.values[piece], drawn.values[piece]);
 
-        switch (part)
+        switch (piece)
         {
-            case padPart: return ! sameBits (now.padX, drawn.padX) || ! sameBits (now.padY, drawn.padY);
-            case programPart: return now.program != drawn.program;
-            case statusPart: return now.statusTarget != drawn.statusTarget || ! sameBits (now.statusValue, drawn.statusValue);
-            case scopePart:
+            case padPiece: return ! sameBits (now.padX, drawn.padX) || ! sameBits (now.padY, drawn.padY);
+            case programPiece: return now.program != drawn.program;
+            case statusPiece: return now.statusTarget != drawn.statusTarget || ! sameBits (now.statusValue, drawn.statusValue);
+            case scopePiece:
                 return now.scopeCounter != drawn.scopeCounter && (now.scopeHoldsTrace || drawn.scopeHoldsTrace)
                     && std::memcmp (now.scope.data(), drawn.scope.data(), sizeof (now.scope)) != 0;
             default: return false;
         }
     }
 
-    // The canvas box a part's live pixels lie in; the scope's covers the trace drawn and the new one.
-    juce::Rectangle<int> Panel::partBox (int part, const Face& now) const noexcept
+    // The canvas box a piece's live pixels lie in; the scope's covers the trace drawn and the new one.
+    juce::Rectangle<int> Panel::pieceBox (int piece, const Face& now) const noexcept
     {
-        if (part < knobCount)
-            return layout::knobArea (part).toRectangle();
+        if (piece < knobCount)
+            return layout::knobArea (piece).toRectangle();
 
-        if (isMatrixIndex (part))
-            return layout::cellArea (part).toRectangle();
+        if (isMatrixIndex (piece))
+            return layout::cellArea (piece).toRectangle();
 
-        switch (part)
+        switch (piece)
         {
-            case padPart: return layout::padReach.toRectangle();
-            case programPart: return layout::programName.toRectangle();
-            case statusPart: return layout::statusLine.toRectangle();
+            case padPiece: return layout::padReach.toRectangle();
+            case programPiece: return layout::programName.toRectangle();
+            case statusPiece: return layout::statusLine.toRectangle();
             default: return layout::scope.toRectangle().getUnion (pictures.drawn.traceBox).getUnion (now.traceBox);
         }
     }
 
-    // The picture's record of a part takes what was read now.
-    void Panel::takePart (int part, const Face& now) noexcept
+    // The picture's record of a piece takes what was read now.
+    void Panel::takePiece (int piece, const Face& now) noexcept
     {
         Face& drawn = pictures.drawn;
 
-        if (isParameterIndex (part))
+        if (isParameterIndex (piece))
         {
-            drawn.values[part] = now.values[part];
+            drawn.values[piece] = now.values[piece];
             return;
         }
 
-        switch (part)
+        switch (piece)
         {
-            case padPart:
+            case padPiece:
                 drawn.padX = now.padX;
                 drawn.padY = now.padY;
                 break;
-            case programPart: drawn.program = now.program; break;
-            case statusPart:
+            case programPiece: drawn.program = now.program; break;
+            case statusPiece:
                 drawn.statusTarget = now.statusTarget;
                 drawn.statusValue = now.statusValue;
                 break;
@@ -159,10 +159,10 @@ namespace dorva
         return count > mergedBoxes;
     }
 
-    void Panel::askFor (int part, const Face& face, BoxList& asks) noexcept
+    void Panel::askFor (int piece, const Face& face, BoxList& asks) noexcept
     {
-        asks.add (partBox (part, face));
-        pictures.asked[static_cast<std::size_t> (part)] = true;
+        asks.add (pieceBox (piece, face));
+        pictures.asked[static_cast<std::size_t> (piece)] = true;
     }
 
     void Panel::timerCallback()
@@ -195,9 +195,9 @@ namespace dorva
                 if (isParameterIndex (target))
                     askFor (target, reading, asks);
 
-        for (int part = 0; part < partCount; ++part)
-            if (pictures.stale[static_cast<std::size_t> (part)] || partChanged (part, reading))
-                askFor (part, reading, asks);
+        for (int piece = 0; piece < pieceCount; ++piece)
+            if (pictures.stale[static_cast<std::size_t> (piece)] || pieceChanged (piece, reading))
+                askFor (piece, reading, asks);
 
         if (asks.merged())
             repaint (asks.around);
@@ -241,7 +241,7 @@ namespace dorva
         g.drawImageTransformed (pictures.picture, device.inverted());
     }
 
-    // Brings the parts that meet the clip up to date in the picture. A part redrawn without a
+    // Brings the pieces that meet the clip up to date in the picture. A piece redrawn without a
     // tick's asking is asked for whole, so that none of it stays behind on the screen.
     void Panel::updatePicture (juce::Graphics& g, const Face& current)
     {
@@ -255,26 +255,26 @@ namespace dorva
             for (const int target : { before, current.hoverTarget })
                 if (isParameterIndex (target))
                 {
-                    redrawBox (pictures.fixed, partBox (target, current), Layers::fixed);
+                    redrawBox (pictures.fixed, pieceBox (target, current), Layers::fixed);
                     pictures.stale[static_cast<std::size_t> (target)] = true;
                 }
         }
 
         BoxList redrawn;
 
-        for (int part = 0; part < partCount; ++part)
+        for (int piece = 0; piece < pieceCount; ++piece)
         {
-            const auto index = static_cast<std::size_t> (part);
+            const auto index = static_cast<std::size_t> (piece);
 
-            if (! pictures.stale[index] && ! partChanged (part, current))
+            if (! pictures.stale[index] && ! pieceChanged (piece, current))
                 continue;
 
-            const juce::Rectangle<int> box = partBox (part, current);
+            const juce::Rectangle<int> box = pieceBox (piece, current);
 
             if (! g.clipRegionIntersects (box))
                 continue;
 
-            takePart (part, current);
+            takePiece (piece, current);
             pictures.stale[index] = false;
             redrawn.add (box);
 

@@ -8,7 +8,7 @@
 using namespace dorva;
 
 // The bundle's Turtle files as the LV2 tools read them: lv2_validate checks them against the LV2
-// specifications, lv2ls and lv2info find the plug-in the way LV2 hosts do (through lilv), and
+// vocabularies, lv2ls and lv2info find the plug-in the way LV2 hosts do (through lilv), and
 // sordi reads the parameter descriptions.
 
 namespace
@@ -20,14 +20,14 @@ namespace
         juce::String output; // standard output and standard error
     };
 
-    // The specification bundles of lv2-dev, which the tools read to name classes and ports.
-    constexpr const char* specificationBundles[] = {
+    // The LV2 vocabulary bundles that lv2-dev installs, which the tools read to name classes and ports.
+    constexpr const char* vocabularyBundles[] = {
         "atom", "buf-size", "core", "data-access", "dynmanifest", "event", "instance-access", "log",
         "midi", "morph", "options", "parameters", "patch", "port-groups", "port-props", "presets",
         "resize-port", "schemas", "state", "time", "ui", "units", "uri-map", "urid", "worker"
     };
 
-    // The one folder the tools search: links to the built bundle and to the specifications, and
+    // The one folder the tools search: links to the built bundle and to the vocabularies, and
     // nothing else, so that the other plug-ins of the machine (in its system folders) and any
     // installed copy of ours stay out of sight. Made once, in the program's own home.
     juce::String toolSearchPath()
@@ -37,7 +37,7 @@ namespace
             const auto made = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lv2-search");
             made.createDirectory();
             builtLv2Bundle().createSymbolicLink (made.getChildFile (builtLv2Bundle().getFileName()), true);
-            for (const auto* name : specificationBundles)
+            for (const auto* name : vocabularyBundles)
                 if (const auto bundle = juce::File (DORVA_LV2_SPEC_DIR).getChildFile (juce::String (name) + ".lv2"); bundle.isDirectory())
                     bundle.createSymbolicLink (made.getChildFile (bundle.getFileName()), true);
             return made;

@@ -40,7 +40,7 @@ namespace
         int width, height;
     };
 
-    class PartialRepaint : public ::testing::TestWithParam<WindowSize>
+    class RepaintOfChanges : public ::testing::TestWithParam<WindowSize>
     {
     protected:
         void SetUp() override
@@ -161,7 +161,7 @@ namespace
     };
 }
 
-TEST_P (PartialRepaint, GivesAtEveryFrameThePictureOfAPaintFromScratch)
+TEST_P (RepaintOfChanges, GivesAtEveryFrameThePictureOfAPaintFromScratch)
 {
     const auto flag = static_cast<std::uint32_t> (GTEST_FLAG_GET (random_seed));
     const std::uint32_t seed = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
@@ -288,7 +288,7 @@ TEST_P (PartialRepaint, GivesAtEveryFrameThePictureOfAPaintFromScratch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Editor, PartialRepaint, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (Editor, RepaintOfChanges, ::testing::Values (
     WindowSize { "Canvas", 1060, 690 },
     WindowSize { "Double", 2120, 1380 },
     WindowSize { "FractionalOffset", 1500, 976 }), CaseName {});
