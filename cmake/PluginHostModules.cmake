@@ -24,6 +24,11 @@ target_compile_definitions(dorva_plugin_host PUBLIC
     # The hosted LV2 plug-in's parameters have the long identifiers JUCE's LV2 host makes from
     # their URIs; the length check is for plug-ins that may become AAX ones, which a host is not.
     JUCE_DISABLE_CAUTIOUS_PARAMETER_ID_CHECKING=1)
+# The hosting side of the tests needs no speed, so JUCE's modules compile unoptimised here, in a
+# third of the time (the plug-ins it loads are built as they ship), and keep JUCE's warnings to
+# themselves.
+set_source_files_properties(${DORVA_JUCE_MODULE_SOURCES} TARGET_DIRECTORY dorva_plugin_host
+    PROPERTIES COMPILE_OPTIONS "-w;-O0")
 # The programs that link it see the modules' headers and settings as the library was built.
 target_compile_definitions(dorva_plugin_host INTERFACE $<TARGET_PROPERTY:dorva_plugin_host,COMPILE_DEFINITIONS>)
 target_include_directories(dorva_plugin_host INTERFACE $<TARGET_PROPERTY:dorva_plugin_host,INCLUDE_DIRECTORIES>)

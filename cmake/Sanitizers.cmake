@@ -1,12 +1,15 @@
 # Sanitizer builds. DORVA_SANITIZE instruments the whole build, JUCE included, so that a fault
-# is seen wherever it happens; DORVA_FUZZ adds the libFuzzer target for the saved state.
+# is seen wherever it happens; DORVA_FUZZ adds the libFuzzer targets for the saved state and the
+# MIDI file reading. A sanitizer build is quick to build: our code at -O1, fast enough for the
+# sanitized tests, and JUCE's module sources, most of the build, unoptimised
+# (DORVA_JUCE_MODULE_OPTIONS, for the targets that compile them).
 #   -DDORVA_SANITIZE=address,undefined   AddressSanitizer and UndefinedBehaviorSanitizer
 #   -DDORVA_SANITIZE=thread              ThreadSanitizer
 # Each is meant for a build folder of its own, configured with clang.
 
 set(DORVA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: empty, address,undefined or thread")
 set_property(CACHE DORVA_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")
-option(DORVA_FUZZ "Build the libFuzzer target for the saved state (clang only, in a DORVA_SANITIZE build)" OFF)
+option(DORVA_FUZZ "Build the libFuzzer targets for the saved state and the MIDI file reading (clang only, in a DORVA_SANITIZE build)" OFF)
 
 set(dorva_known_sanitizers "address,undefined" "thread")
 
@@ -20,8 +23,9 @@ if(DORVA_SANITIZE)
     endif()
 
     # Line tables only: file and line in the reports without the cost of full debug info.
-    add_compile_options(-fsanitize=${DORVA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only)
+    add_compile_options(-fsanitize=${DORVA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=${DORVA_SANITIZE})
+    set(DORVA_JUCE_MODULE_OPTIONS -O0)
 
     if(DORVA_SANITIZE MATCHES "undefined")
         # Besides the checks of "undefined": a double that is not a number, or too large,
@@ -34,11 +38,13 @@ if(DORVA_SANITIZE)
     endif()
 endif()
 
-if(DORVA_FUZZ)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        # Coverage feedback from every object; only the fuzz target links libFuzzer itself.
-        add_compile_options(-fsanitize=fuzzer-no-link)
-    else()
-        message(WARNING "DORVA_FUZZ needs clang: no fuzz target in this build")
-    endif()
+if(DORVA_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "DORVA_FUZZ needs clang: no fuzz target in this build")
 endif()
+
+# Once JUCE is added: the optimisation of a sanitizer build is its own, not JUCE's -O3 for Release.
+function(dorva_sanitize_optimisation)
+    if(DORVA_SANITIZE)
+        set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS "")
+    endif()
+endfunction()

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 
 build=${DORVA_BUILD_DIR:-build}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+./scripts/configure.sh "$build" > /dev/null
 cmake --build "$build" --parallel "$(nproc)" --target dorva-render >&2
 echo "$PWD/$build/tools/render/dorva-render"

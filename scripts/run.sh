@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 build=${DORVA_BUILD_DIR:-build}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+./scripts/configure.sh "$build"
 cmake --build "$build" --parallel "$(nproc)" --target Dorva_VST3 Dorva_LV2 Dorva_Standalone
 
 bundle="$build/plugin/Dorva_artefacts/Release/VST3/DORVA-DEMO.vst3"

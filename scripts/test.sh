@@ -15,7 +15,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # The tests run as on a machine that already has an older DORVA installed in the home and
 # must leave that home as it was (scripts/stale-home.sh).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+./scripts/configure.sh "$build"
 cmake --build "$build" --parallel "$jobs"
 ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
@@ -29,8 +29,7 @@ cmake --build "$build" --parallel "$jobs"
 sanitize_pass() {
     local dir=$1 targets=$2
     shift 2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDORVA_BUILD_BENCHMARKS=OFF "$@"
+    ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@"
     # shellcheck disable=SC2086 # the target list is split on purpose
     cmake --build "$dir" --parallel "$jobs" --target $targets
     ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$dir" -L sanitize --output-on-failure --parallel "$jobs"
