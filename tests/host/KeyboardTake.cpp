@@ -43,10 +43,10 @@ namespace
         dorva::SavedState::Fields fields;
 
         for (int i = dorva::firstMatrixIndex; i < dorva::parameterCount; ++i)
-            fields.values[static_cast<std::size_t> (i)] = 0.0f;
+            fields.values[i] = 0.0f;
 
         for (const auto& [index, value] : dorva::sine::knobs)
-            fields.values[static_cast<std::size_t> (index)] = value;
+            fields.values[index] = value;
 
         std::printf ("%s\n", dorva::recordBlock (fields).toBase64Encoding().toRawUTF8());
         return 0;

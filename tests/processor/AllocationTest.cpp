@@ -110,6 +110,10 @@ void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
     return operator new (size, tag);
 }
 
+// The sized forms are declared here too: not every compiler declares them by default.
+void operator delete (void* pointer, std::size_t) noexcept;
+void operator delete[] (void* pointer, std::size_t) noexcept;
+
 void operator delete (void* pointer) noexcept { __libc_free (pointer); }
 void operator delete[] (void* pointer) noexcept { __libc_free (pointer); }
 void operator delete (void* pointer, std::size_t) noexcept { __libc_free (pointer); }
