@@ -127,7 +127,8 @@ TEST (AllocationHooks, SeeAnAllocationAndALock)
     long seenLocks = 0;
     {
         Counting counter;
-        auto* p = new int (3);
+        // Held in a volatile pointer, so that the compiler may not leave out the pair.
+        int* volatile p = new int (3);
         delete p;
         pthread_mutex_t mutex;
         pthread_mutex_init (&mutex, nullptr);
