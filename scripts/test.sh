@@ -7,33 +7,63 @@ build=${DORVA_BUILD_DIR:-build}
 jobs=$(nproc)
 
 # Every build goes through ccache when it is installed (CMake finds it). Paths are taken relative
-# to the checkout and the build folder is left out of the key, so that the sanitizer passes reuse
-# what the other pass compiled the same way (JUCE's juceaide, built for each build folder) and
+# to the checkout and the build folder is left out of the key, so that a build folder reuses what
+# another one compiled the same way (JUCE's juceaide, built while each folder is configured) and
 # every build reuses what an earlier run compiled in another folder or checkout.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
-# The tests run as on a machine that already has an older DORVA installed in the home and
-# must leave that home as it was (scripts/stale-home.sh).
+# Three builds: the main one, and the saved-state checks (label "sanitize") twice more under the
+# sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer runs the replay test, the sweep of
+# hostile inputs through the engine and the Reactor, and bounded fuzz runs of the state decoder
+# and of the render tool's MIDI file reading; ThreadSanitizer runs the state calls, the editor
+# and queued notes racing the audio callback, a batch of the render tool on several workers, and
+# instances made and destroyed on eight threads at once.
+asan=build-asan
+asan_targets="state_replay_tests hostile_sweep_tests state_fuzz midi_file_fuzz"
+tsan=build-tsan
+tsan_targets="state_concurrency_tests dorva-render"
+
+started=$SECONDS
+phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
+
+# The main folder first: the other two take juceaide from the cache.
+phase "configuring"
 ./scripts/configure.sh "$build"
-cmake --build "$build" --parallel "$jobs"
-./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+./scripts/configure.sh "$asan" -DDORVA_BUILD_BENCHMARKS=OFF -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
+./scripts/configure.sh "$tsan" -DDORVA_BUILD_BENCHMARKS=OFF -DDORVA_SANITIZE=thread
 
-# The sanitizer passes: two more clang builds, each building and running only the saved-state
-# checks (label "sanitize"). AddressSanitizer with UndefinedBehaviorSanitizer runs the replay
-# test, the sweep of hostile inputs through the engine and the Reactor, and bounded fuzz runs
-# of the state decoder and of the render tool's MIDI file reading;
-# ThreadSanitizer runs the state calls, the editor and queued notes racing the audio callback,
-# a batch of the render tool on several workers, and instances made and destroyed on eight
-# threads at once.
-sanitize_pass() {
+# The three build at once: each ends on a few long sources (JUCE's GUI modules) while the
+# others fill the cores. The sanitizer builds write their messages to a log in their folder.
+phase "building"
+sanitizer_build() {
     local dir=$1 targets=$2
-    shift 2
-    ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@"
     # shellcheck disable=SC2086 # the target list is split on purpose
-    cmake --build "$dir" --parallel "$jobs" --target $targets
-    ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$dir" -L sanitize --output-on-failure --parallel "$jobs"
+    if ! cmake --build "$dir" --parallel "$(((jobs + 1) / 2))" --target $targets > "$dir/build.log" 2>&1; then
+        cat "$dir/build.log"
+        return 1
+    fi
 }
+sanitizer_build "$asan" "$asan_targets" &
+asan_build=$!
+sanitizer_build "$tsan" "$tsan_targets" &
+tsan_build=$!
+main_status=0
+cmake --build "$build" --parallel "$jobs" || main_status=$?
+asan_status=0
+wait "$asan_build" || asan_status=$?
+tsan_status=0
+wait "$tsan_build" || tsan_status=$?
+if [ "$main_status" -ne 0 ] || [ "$asan_status" -ne 0 ] || [ "$tsan_status" -ne 0 ]; then
+    echo "build failed (main $main_status, $asan $asan_status, $tsan $tsan_status)" >&2
+    exit 1
+fi
 
-time sanitize_pass build-asan "state_replay_tests hostile_sweep_tests state_fuzz midi_file_fuzz" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
-time sanitize_pass build-tsan "state_concurrency_tests dorva-render" -DDORVA_SANITIZE=thread
+# The tests run as on a machine that already has an older DORVA installed in the home and must
+# leave that home as it was (scripts/stale-home.sh); one suite after another, each with every core.
+phase "testing the main build"
+./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+phase "testing under AddressSanitizer and UndefinedBehaviorSanitizer"
+./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$asan" -L sanitize --output-on-failure --parallel "$jobs"
+phase "testing under ThreadSanitizer"
+./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$tsan" -L sanitize --output-on-failure --parallel "$jobs"
