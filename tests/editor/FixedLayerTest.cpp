@@ -3,6 +3,7 @@
 #include "CaseName.h"
 #include "FaceFixture.h"
 #include "Window.h"
+#include "WindowSize.h"
 
 #include <string>
 
@@ -14,12 +15,6 @@ using namespace dorva;
 
 namespace
 {
-    struct WindowSize
-    {
-        std::string name;
-        int width, height;
-    };
-
     class FixedLayer : public ::testing::TestWithParam<WindowSize>
     {
     protected:

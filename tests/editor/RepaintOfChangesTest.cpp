@@ -3,6 +3,7 @@
 #include "PanelMouse.h"
 #include "PanelProbe.h"
 #include "ReactorProbe.h"
+#include "WindowSize.h"
 
 #include <cstring>
 #include <random>
@@ -32,12 +33,6 @@ namespace
         void releaseResources() override {}
 
         juce::RectangleList<int> areas;
-    };
-
-    struct WindowSize
-    {
-        std::string name;
-        int width, height;
     };
 
     class RepaintOfChanges : public ::testing::TestWithParam<WindowSize>

@@ -1,5 +1,6 @@
 #include "../common/TempoHead.h"
 #include "../common/CaseName.h"
+#include "../common/OutputCeiling.h"
 #include "../common/PlayedBlock.h"
 #include "HostedPlugin.h"
 #include "HostedState.h"
@@ -26,7 +27,6 @@ using namespace dorva;
 
 namespace
 {
-    constexpr float outputCeiling = 0.92f;
     constexpr float audible = 0.01f;
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -55,7 +55,7 @@ namespace
         // One block with whatever is in midi; the output is checked and midi emptied.
         void play()
         {
-            const auto played = playBlock (plugin, buffer, midi, block, outputCeiling);
+            const auto played = playBlock (plugin, buffer, midi, block, output::ceiling);
             loudest = played.loudest;
             if (! played.fault.empty())
                 fail (played.fault);

@@ -1,6 +1,7 @@
 #include "TempoHead.h"
 #include "ReactorProbe.h"
 #include "CaseName.h"
+#include "OutputCeiling.h"
 #include "ReactorFixture.h"
 
 #include <cmath>
@@ -39,8 +40,6 @@ namespace
     class Tempo : public ReactorFixture, public ::testing::WithParamInterface<TempoCase>
     {
     };
-
-    constexpr float outputCeiling = 0.92f;
 
     TEST_P (Controllers, ReachTheEngine)
     {
@@ -227,7 +226,7 @@ namespace
                     {
                         const float sample = buffer.getSample (ch, i);
                         ASSERT_TRUE (std::isfinite (sample));
-                        ASSERT_LE (std::abs (sample), outputCeiling);
+                        ASSERT_LE (std::abs (sample), output::ceiling);
                     }
             }
         }

@@ -1,5 +1,6 @@
 #include "TempoHead.h"
 #include "CaseName.h"
+#include "OutputCeiling.h"
 #include "Parameters.h"
 #include "ReactorFixture.h"
 
@@ -13,7 +14,6 @@ using namespace dorva;
 
 namespace
 {
-    constexpr float outputCeiling = 0.92f;
     constexpr int patchesPerRate = 100;
     constexpr double secondsPerPatch = 1.5;
     constexpr int blockSize = 256;
@@ -102,7 +102,7 @@ namespace
         }
 
         reactor.setPlayHead (nullptr);
-        EXPECT_LE (worst, outputCeiling);
+        EXPECT_LE (worst, output::ceiling);
         RecordProperty ("patches", patchesPerRate);
         RecordProperty ("seconds", static_cast<int> (patchesPerRate * secondsPerPatch));
     }
