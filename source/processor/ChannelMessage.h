@@ -9,6 +9,9 @@
 
 namespace dorva
 {
+    // The highest value a data byte carries, a controller's value at its top.
+    inline constexpr int controllerMaximum = 0x7f;
+
     // The data bytes a channel status takes: one for program change and channel pressure,
     // two for the others; 0 for anything that is not a channel status.
     constexpr int channelDataBytes (std::uint8_t status) noexcept

@@ -15,7 +15,6 @@ namespace dorva
         constexpr int pitchWheelCentre = 8192;
         constexpr double pitchWheelStepsPerSemitone = 4096.0;
         constexpr int modWheelController = 1;
-        constexpr double controllerMaximum = 127.0;
         constexpr juce::uint8 noteOnOnChannelOne = 0x90;
         constexpr juce::uint8 noteOffOnChannelOne = 0x80;
     }
@@ -115,7 +114,7 @@ namespace dorva
         else if (message.isPitchWheel())
             engine.setPitchBend ((message.getPitchWheelValue() - pitchWheelCentre) / pitchWheelStepsPerSemitone);
         else if (message.isControllerOfType (modWheelController))
-            engine.setModWheel (message.getControllerValue() / controllerMaximum);
+            engine.setModWheel (message.getControllerValue() / static_cast<double> (controllerMaximum));
     }
 
     void Reactor::takeNote (const juce::MidiMessage& message) noexcept

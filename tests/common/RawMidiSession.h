@@ -4,6 +4,7 @@
 // child process (so that a crash fails the case and says so), then ordinary playing: every
 // block finite and within the ceiling, and a held note that must be heard.
 
+#include "OutputCeiling.h"
 #include "PlayedBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +26,6 @@ namespace dorva::rawmidi
     inline constexpr double rate = 48000.0;
     inline constexpr int block = 256;
     inline constexpr float audible = 0.01f;
-    inline constexpr float outputCeiling = 0.92f;
 
     // For every channel-message kind on channels 1 and 16: data bytes of 0x80 and above in
     // each place, and the message cut to its status or its first data byte.
@@ -62,7 +62,7 @@ namespace dorva::rawmidi
 
         void play()
         {
-            const auto played = playBlock (plugin, buffer, midi, block, outputCeiling);
+            const auto played = playBlock (plugin, buffer, midi, block, output::ceiling);
             loudest = played.loudest;
             if (fault.empty())
                 fault = played.fault;

@@ -154,114 +154,114 @@ namespace
             return "Semitone" + std::to_string (info.param.semitone) + "Key" + std::to_string (info.param.character);
         }
     };
-}
 
-TEST_P (KeyboardNoteKey, PlaysItsNoteFromMiddleCAndEndsItOnRelease)
-{
-    KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_Standalone);
-    const auto key = GetParam();
+    TEST_P (KeyboardNoteKey, PlaysItsNoteFromMiddleCAndEndsItOnRelease)
+    {
+        KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_Standalone);
+        const auto key = GetParam();
 
-    ASSERT_TRUE (keyboard.input.provideKey (static_cast<unsigned long> (key.character)));
-    const auto character = juce::String::charToString (static_cast<juce::juce_wchar> (key.character));
-    keyboard.play ("+" + character);
-    EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { on (60 + key.semitone) }));
+        ASSERT_TRUE (keyboard.input.provideKey (static_cast<unsigned long> (key.character)));
+        const auto character = juce::String::charToString (static_cast<juce::juce_wchar> (key.character));
+        keyboard.play ("+" + character);
+        EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { on (60 + key.semitone) }));
 
-    keyboard.play ("-" + character);
-    EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { off (60 + key.semitone) }));
-}
+        keyboard.play ("-" + character);
+        EXPECT_EQ (keyboard.queued (1), (std::vector<Note> { off (60 + key.semitone) }));
+    }
 
-INSTANTIATE_TEST_SUITE_P (Editor, KeyboardNoteKey, ::testing::ValuesIn (keymap::noteKeys), NoteKeyName {});
+    INSTANTIATE_TEST_SUITE_P (Editor, KeyboardNoteKey, ::testing::ValuesIn (keymap::noteKeys), NoteKeyName {});
 
-TEST_P (KeyboardPlaying, SendsTheNotesOfTheKeys)
-{
-    KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_Standalone);
-    ASSERT_TRUE (keyboard.faceHasFocus());
+    TEST_P (KeyboardPlaying, SendsTheNotesOfTheKeys)
+    {
+        KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_Standalone);
+        ASSERT_TRUE (keyboard.faceHasFocus());
 
-    keyboard.play (juce::String (GetParam().steps));
-    EXPECT_EQ (keyboard.queued (GetParam().notes.size()), GetParam().notes);
-}
+        keyboard.play (juce::String (GetParam().steps));
+        EXPECT_EQ (keyboard.queued (GetParam().notes.size()), GetParam().notes);
+    }
 
-INSTANTIATE_TEST_SUITE_P (Editor, KeyboardPlaying, ::testing::Values (
-    PlayingCase { "HPlaysA440", "+h", { on (69) } },
-    PlayingCase { "AHeldKeyRepeatsNothing", "+h *h *h *h -h", { on (69), off (69) } },
-    PlayingCase { "XStepsAnOctaveUp", "x +a", { on (72) } },
-    PlayingCase { "ZStepsAnOctaveDown", "z +a", { on (48) } },
-    PlayingCase { "TheHighestOctaveKeepsTheMapInsideMidi", "x x x x x x +a +;", { on (108), on (124) } },
-    PlayingCase { "TheLowestOctaveStartsAtNoteZero", "z z z z z z z +a", { on (0) } },
-    PlayingCase { "BackUpFromTheLowestOctave", "z z z z z z z x +a", { on (12) } },
-    PlayingCase { "CStepsTheVelocityDown", "c +a", { on (60, 80) } },
-    PlayingCase { "VStepsTheVelocityUp", "v +a", { on (60, 120) } },
-    PlayingCase { "TheLowestVelocity", "c c c c c c +a", { on (60, 1) } },
-    PlayingCase { "TheHighestVelocity", "v v v +a", { on (60, 127) } },
-    PlayingCase { "HeldStepKeysRepeatNothing", "+x *x *x -x +c *c *c -c +a", { on (72, 80) } },
-    PlayingCase { "AReleaseEndsTheNoteItsKeyStarted", "+a x -a", { on (60), off (60) } },
-    PlayingCase { "ANoteTwoKeysHoldEndsWithTheLast", "+k x +a -k -a", { on (72), on (72), off (72) } },
-    PlayingCase { "FocusLossEndsEveryHeldNote", "+a +h away", { on (60), on (69), off (60), off (69) } },
-    PlayingCase { "KeysPlayNothingWithoutTheFocus", "+a away +h -h -a", { on (60), off (60) } },
-    PlayingCase { "AClickGivesTheFocusBack", "away click +h", { on (69) } },
-    PlayingCase { "CtrlKeysAreNoNotes", "+ctrl a x -ctrl +a", { on (60) } },
-    PlayingCase { "OtherKeysAreNoNotes", "b q m 1", {} }), CaseName {});
+    INSTANTIATE_TEST_SUITE_P (Editor, KeyboardPlaying, ::testing::Values (
+        PlayingCase { "HPlaysA440", "+h", { on (69) } },
+        PlayingCase { "AHeldKeyRepeatsNothing", "+h *h *h *h -h", { on (69), off (69) } },
+        PlayingCase { "XStepsAnOctaveUp", "x +a", { on (72) } },
+        PlayingCase { "ZStepsAnOctaveDown", "z +a", { on (48) } },
+        PlayingCase { "TheHighestOctaveKeepsTheMapInsideMidi", "x x x x x x +a +;", { on (108), on (124) } },
+        PlayingCase { "TheLowestOctaveStartsAtNoteZero", "z z z z z z z +a", { on (0) } },
+        PlayingCase { "BackUpFromTheLowestOctave", "z z z z z z z x +a", { on (12) } },
+        PlayingCase { "CStepsTheVelocityDown", "c +a", { on (60, 80) } },
+        PlayingCase { "VStepsTheVelocityUp", "v +a", { on (60, 120) } },
+        PlayingCase { "TheLowestVelocity", "c c c c c c +a", { on (60, 1) } },
+        PlayingCase { "TheHighestVelocity", "v v v +a", { on (60, 127) } },
+        PlayingCase { "HeldStepKeysRepeatNothing", "+x *x *x -x +c *c *c -c +a", { on (72, 80) } },
+        PlayingCase { "AReleaseEndsTheNoteItsKeyStarted", "+a x -a", { on (60), off (60) } },
+        PlayingCase { "ANoteTwoKeysHoldEndsWithTheLast", "+k x +a -k -a", { on (72), on (72), off (72) } },
+        PlayingCase { "FocusLossEndsEveryHeldNote", "+a +h away", { on (60), on (69), off (60), off (69) } },
+        PlayingCase { "KeysPlayNothingWithoutTheFocus", "+a away +h -h -a", { on (60), off (60) } },
+        PlayingCase { "AClickGivesTheFocusBack", "away click +h", { on (69) } },
+        PlayingCase { "CtrlKeysAreNoNotes", "+ctrl a x -ctrl +a", { on (60) } },
+        PlayingCase { "OtherKeysAreNoNotes", "b q m 1", {} }), CaseName {});
 
-TEST (KeyboardInAPlugIn, TheKeysStayTheHosts)
-{
-    KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_VST3);
+    TEST (KeyboardInAPlugIn, TheKeysStayTheHosts)
+    {
+        KeyboardWindow keyboard (juce::AudioProcessor::wrapperType_VST3);
 
-    keyboard.play ("+h a -h");
-    EXPECT_EQ (keyboard.queued(), std::vector<Note> {});
-    EXPECT_FALSE (keyboard.faceHasFocus());
-}
+        keyboard.play ("+h a -h");
+        EXPECT_EQ (keyboard.queued(), std::vector<Note> {});
+        EXPECT_FALSE (keyboard.faceHasFocus());
+    }
 
-TEST (KeyboardFocus, TheFaceTakesItWhenItsWindowOpensWithoutAPixelChanging)
-{
-    KeyboardWindow plugIn (juce::AudioProcessor::wrapperType_VST3);
-    KeyboardWindow standalone (juce::AudioProcessor::wrapperType_Standalone);
+    TEST (KeyboardFocus, TheFaceTakesItWhenItsWindowOpensWithoutAPixelChanging)
+    {
+        KeyboardWindow plugIn (juce::AudioProcessor::wrapperType_VST3);
+        KeyboardWindow standalone (juce::AudioProcessor::wrapperType_Standalone);
 
-    EXPECT_TRUE (standalone.faceHasFocus());
-    const juce::Image focused = standalone.face();
-    const juce::Image unfocused = plugIn.face();
-    ASSERT_EQ (focused.getBounds(), unfocused.getBounds());
+        EXPECT_TRUE (standalone.faceHasFocus());
+        const juce::Image focused = standalone.face();
+        const juce::Image unfocused = plugIn.face();
+        ASSERT_EQ (focused.getBounds(), unfocused.getBounds());
 
-    int differing = 0;
-    for (int y = 0; y < focused.getHeight(); ++y)
-        for (int x = 0; x < focused.getWidth(); ++x)
-            differing += focused.getPixelAt (x, y) != unfocused.getPixelAt (x, y) ? 1 : 0;
+        int differing = 0;
+        for (int y = 0; y < focused.getHeight(); ++y)
+            for (int x = 0; x < focused.getWidth(); ++x)
+                differing += focused.getPixelAt (x, y) != unfocused.getPixelAt (x, y) ? 1 : 0;
 
-    EXPECT_EQ (differing, 0);
-}
+        EXPECT_EQ (differing, 0);
+    }
 
-TEST (KeyboardFocus, TheFaceTakesItBackFromTheRestOfItsWindow)
-{
-    // As in the standalone program, the editor sits in a desktop window that itself wants the
-    // focus, and takes it as a whole when it is first activated, beside an Options button.
-    auto reactor = reactorMadeBy (juce::AudioProcessor::wrapperType_Standalone);
-    auto editor = std::make_unique<dorva::Window> (*reactor);
-    juce::DocumentWindow frame ("DORVA-DEMO", juce::Colours::black, 0);
-    frame.setContentNonOwned (editor.get(), true);
-    juce::TextButton options ("Options");
-    frame.Component::addAndMakeVisible (options);
-    options.setBounds (8, 6, 60, 20);
-    frame.addToDesktop();
-    frame.setVisible (true);
+    TEST (KeyboardFocus, TheFaceTakesItBackFromTheRestOfItsWindow)
+    {
+        // As in the standalone program, the editor sits in a desktop window that itself wants the
+        // focus, and takes it as a whole when it is first activated, beside an Options button.
+        auto reactor = reactorMadeBy (juce::AudioProcessor::wrapperType_Standalone);
+        auto editor = std::make_unique<dorva::Window> (*reactor);
+        juce::DocumentWindow frame ("DORVA-DEMO", juce::Colours::black, 0);
+        frame.setContentNonOwned (editor.get(), true);
+        juce::TextButton options ("Options");
+        frame.Component::addAndMakeVisible (options);
+        options.setBounds (8, 6, 60, 20);
+        frame.addToDesktop();
+        frame.setVisible (true);
 
-    XInputEvents input;
+        XInputEvents input;
 
-    for (int i = 0; i < 100 && ! editor->panel.hasKeyboardFocus (false); ++i)
-        settleWindow (input, frame);
+        for (int i = 0; i < 100 && ! editor->panel.hasKeyboardFocus (false); ++i)
+            settleWindow (input, frame);
 
-    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
-    settleWindow (input, frame, 15); // the window is settled on the screen
+        EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+        settleWindow (input, frame, 15); // the window is settled on the screen
 
-    frame.grabKeyboardFocus();
-    EXPECT_TRUE (frame.hasKeyboardFocus (false));
-    settleWindow (input, frame, 5);
-    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+        frame.grabKeyboardFocus();
+        EXPECT_TRUE (frame.hasKeyboardFocus (false));
+        settleWindow (input, frame, 5);
+        EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
 
-    // A button of the window that is not the editor's, as the standalone wrapper's Options button,
-    // keeps the focus after its menu: the face takes it back.
-    options.grabKeyboardFocus();
-    EXPECT_TRUE (options.hasKeyboardFocus (false));
-    settleWindow (input, frame, 5);
-    EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
+        // A button of the window that is not the editor's, as the standalone wrapper's Options button,
+        // keeps the focus after its menu: the face takes it back.
+        options.grabKeyboardFocus();
+        EXPECT_TRUE (options.hasKeyboardFocus (false));
+        settleWindow (input, frame, 5);
+        EXPECT_TRUE (editor->panel.hasKeyboardFocus (false));
 
-    frame.clearContentComponent();
+        frame.clearContentComponent();
+    }
 }

@@ -3,6 +3,7 @@
 #include "PanelMouse.h"
 #include "PanelProbe.h"
 #include "ReactorProbe.h"
+#include "WindowSize.h"
 
 #include <cstring>
 #include <random>
@@ -32,12 +33,6 @@ namespace
         void releaseResources() override {}
 
         juce::RectangleList<int> areas;
-    };
-
-    struct WindowSize
-    {
-        std::string name;
-        int width, height;
     };
 
     class RepaintOfChanges : public ::testing::TestWithParam<WindowSize>
@@ -159,136 +154,136 @@ namespace
         std::array<juce::MemoryBlock, 3> states;
         bool pressed = false;
     };
-}
 
-TEST_P (RepaintOfChanges, GivesAtEveryFrameThePictureOfAPaintFromScratch)
-{
-    const auto flag = static_cast<std::uint32_t> (GTEST_FLAG_GET (random_seed));
-    const std::uint32_t seed = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
-    SCOPED_TRACE ("seed " + std::to_string (seed) + " (replay with --gtest_random_seed=" + std::to_string (seed) + ")");
-    std::mt19937 random (seed);
-    const auto below = [&random] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
-    const auto between = [&random] (float a, float b) { return std::uniform_real_distribution<float> (a, b) (random); };
-
-    window.panel.timerCallback();
-    paintUntilSettled();
-    expectScreenAsFromScratch ("first frame");
-
-    for (int step = 0; step < 60 && ! HasFailure(); ++step)
+    TEST_P (RepaintOfChanges, GivesAtEveryFrameThePictureOfAPaintFromScratch)
     {
-        std::string what;
-        const int changes = 1 + below (3);
-
-        for (int c = 0; c < changes; ++c)
-        {
-            switch (below (12))
-            {
-                case 0:
-                {
-                    const int index = below (parameterCount);
-                    reactor.parameter (index).setValueNotifyingHost (between (0.0f, 1.0f));
-                    what += " host writes " + std::to_string (index);
-                    break;
-                }
-                case 1:
-                {
-                    const int program = below (ProgramBank::programCount);
-                    reactor.loadProgram (program);
-                    what += " loads program " + std::to_string (program);
-                    break;
-                }
-                case 2:
-                {
-                    const auto& state = states[static_cast<std::size_t> (below (3))];
-                    reactor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-                    what += " restores a state";
-                    break;
-                }
-                case 3:
-                    reactor.setLanguage (below (2) == 0 ? Language::swedish : Language::english);
-                    what += " sets a language";
-                    break;
-                case 4:
-                case 5:
-                {
-                    const int x = below (layout::canvasWidth), y = below (layout::canvasHeight);
-                    if (below (5) == 0)
-                        mouse.leave();
-                    else
-                        mouse.move (x, y);
-                    what += " moves the mouse to " + std::to_string (x) + ", " + std::to_string (y);
-                    break;
-                }
-                case 6:
-                {
-                    // A press on a knob, a cell or the pad, dragged on in later steps.
-                    const int control = below (parameterCount + 1);
-                    const auto box = control == parameterCount ? layout::padArea
-                                   : control < knobCount      ? layout::knobArea (control)
-                                                              : layout::cellArea (control);
-                    const int x = box.x + below (box.width), y = box.y + below (box.height);
-                    mouse.press (x, y);
-                    pressed = true;
-                    what += " presses at " + std::to_string (x) + ", " + std::to_string (y);
-                    break;
-                }
-                case 7:
-                {
-                    const int x = below (layout::canvasWidth), y = below (layout::canvasHeight);
-                    if (pressed && below (3) == 0)
-                    {
-                        mouse.release (x, y);
-                        pressed = false;
-                        what += " releases";
-                    }
-                    else if (pressed)
-                    {
-                        mouse.drag (x, y);
-                        what += " drags to " + std::to_string (x) + ", " + std::to_string (y);
-                    }
-                    break;
-                }
-                case 8:
-                {
-                    // Now and then a trace far beyond the scope's box, over the sections above it.
-                    const float amplitude = below (4) == 0 ? between (1.5f, 4.0f) : between (0.05f, 1.2f);
-                    fillScope (amplitude, between (0.02f, 0.6f));
-                    what += " fills the scope";
-                    break;
-                }
-                case 9:
-                    fillScope (0.0f, 0.0f);
-                    what += " empties the scope";
-                    break;
-                case 10:
-                {
-                    const int width = below (3) == 0 ? layout::minimumWidth + below (layout::maximumWidth - layout::minimumWidth + 1)
-                                                     : GetParam().width;
-                    resize (width);
-                    what += " resizes to " + std::to_string (width);
-                    break;
-                }
-                default:
-                {
-                    // Nothing changed since the last frame: the tick asks for nothing.
-                    if (c == 0)
-                    {
-                        window.panel.timerCallback();
-                        EXPECT_TRUE (asked->areas.isEmpty()) << "a tick with nothing changed asked for " << asked->areas.getBounds().toString();
-                        what += " changes nothing";
-                    }
-                    break;
-                }
-            }
-        }
+        const auto flag = static_cast<std::uint32_t> (GTEST_FLAG_GET (random_seed));
+        const std::uint32_t seed = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
+        SCOPED_TRACE ("seed " + std::to_string (seed) + " (replay with --gtest_random_seed=" + std::to_string (seed) + ")");
+        std::mt19937 random (seed);
+        const auto below = [&random] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
+        const auto between = [&random] (float a, float b) { return std::uniform_real_distribution<float> (a, b) (random); };
 
         window.panel.timerCallback();
         paintUntilSettled();
-        expectScreenAsFromScratch ("step " + std::to_string (step) + " at " + window.getBounds().toString().toStdString() + ":" + what);
-    }
-}
+        expectScreenAsFromScratch ("first frame");
 
-INSTANTIATE_TEST_SUITE_P (Editor, RepaintOfChanges, ::testing::Values (
-    WindowSize { "Canvas", 1060, 690 },
-    WindowSize { "Double", 2120, 1380 },
-    WindowSize { "FractionalOffset", 1500, 976 }), CaseName {});
+        for (int step = 0; step < 60 && ! HasFailure(); ++step)
+        {
+            std::string what;
+            const int changes = 1 + below (3);
+
+            for (int c = 0; c < changes; ++c)
+            {
+                switch (below (12))
+                {
+                    case 0:
+                    {
+                        const int index = below (parameterCount);
+                        reactor.parameter (index).setValueNotifyingHost (between (0.0f, 1.0f));
+                        what += " host writes " + std::to_string (index);
+                        break;
+                    }
+                    case 1:
+                    {
+                        const int program = below (ProgramBank::programCount);
+                        reactor.loadProgram (program);
+                        what += " loads program " + std::to_string (program);
+                        break;
+                    }
+                    case 2:
+                    {
+                        const auto& state = states[static_cast<std::size_t> (below (3))];
+                        reactor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                        what += " restores a state";
+                        break;
+                    }
+                    case 3:
+                        reactor.setLanguage (below (2) == 0 ? Language::swedish : Language::english);
+                        what += " sets a language";
+                        break;
+                    case 4:
+                    case 5:
+                    {
+                        const int x = below (layout::canvasWidth), y = below (layout::canvasHeight);
+                        if (below (5) == 0)
+                            mouse.leave();
+                        else
+                            mouse.move (x, y);
+                        what += " moves the mouse to " + std::to_string (x) + ", " + std::to_string (y);
+                        break;
+                    }
+                    case 6:
+                    {
+                        // A press on a knob, a cell or the pad, dragged on in later steps.
+                        const int control = below (parameterCount + 1);
+                        const auto box = control == parameterCount ? layout::padArea
+                                       : control < knobCount      ? layout::knobArea (control)
+                                                                  : layout::cellArea (control);
+                        const int x = box.x + below (box.width), y = box.y + below (box.height);
+                        mouse.press (x, y);
+                        pressed = true;
+                        what += " presses at " + std::to_string (x) + ", " + std::to_string (y);
+                        break;
+                    }
+                    case 7:
+                    {
+                        const int x = below (layout::canvasWidth), y = below (layout::canvasHeight);
+                        if (pressed && below (3) == 0)
+                        {
+                            mouse.release (x, y);
+                            pressed = false;
+                            what += " releases";
+                        }
+                        else if (pressed)
+                        {
+                            mouse.drag (x, y);
+                            what += " drags to " + std::to_string (x) + ", " + std::to_string (y);
+                        }
+                        break;
+                    }
+                    case 8:
+                    {
+                        // Now and then a trace far beyond the scope's box, over the sections above it.
+                        const float amplitude = below (4) == 0 ? between (1.5f, 4.0f) : between (0.05f, 1.2f);
+                        fillScope (amplitude, between (0.02f, 0.6f));
+                        what += " fills the scope";
+                        break;
+                    }
+                    case 9:
+                        fillScope (0.0f, 0.0f);
+                        what += " empties the scope";
+                        break;
+                    case 10:
+                    {
+                        const int width = below (3) == 0 ? layout::minimumWidth + below (layout::maximumWidth - layout::minimumWidth + 1)
+                                                         : GetParam().width;
+                        resize (width);
+                        what += " resizes to " + std::to_string (width);
+                        break;
+                    }
+                    default:
+                    {
+                        // Nothing changed since the last frame: the tick asks for nothing.
+                        if (c == 0)
+                        {
+                            window.panel.timerCallback();
+                            EXPECT_TRUE (asked->areas.isEmpty()) << "a tick with nothing changed asked for " << asked->areas.getBounds().toString();
+                            what += " changes nothing";
+                        }
+                        break;
+                    }
+                }
+            }
+
+            window.panel.timerCallback();
+            paintUntilSettled();
+            expectScreenAsFromScratch ("step " + std::to_string (step) + " at " + window.getBounds().toString().toStdString() + ":" + what);
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Editor, RepaintOfChanges, ::testing::Values (
+        WindowSize { "Canvas", 1060, 690 },
+        WindowSize { "Double", 2120, 1380 },
+        WindowSize { "FractionalOffset", 1500, 976 }), CaseName {});
+}

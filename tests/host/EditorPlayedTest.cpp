@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 
 #include <map>
 #include <vector>
@@ -11,11 +12,6 @@ using namespace dorva;
 
 namespace
 {
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     // Runs xdotool with the arguments and lets the editor take the events it caused.
     bool xdotool (const juce::StringArray& arguments)
     {

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 
 #include "../../source/processor/SavedState.h"
 
@@ -12,12 +13,6 @@ using namespace dorva;
 
 namespace
 {
-    // Lets the message loop deliver what the view and the editor post to each other.
-    void pump (int milliseconds = 50)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     struct ShownEditor
     {
         explicit ShownEditor (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())

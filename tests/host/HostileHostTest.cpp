@@ -1,5 +1,6 @@
 #include "../common/TempoHead.h"
 #include "../common/CaseName.h"
+#include "../common/OutputCeiling.h"
 #include "../common/PlayedBlock.h"
 #include "HostedPlugin.h"
 #include "HostedState.h"
@@ -26,7 +27,6 @@ using namespace dorva;
 
 namespace
 {
-    constexpr float outputCeiling = 0.92f;
     constexpr float audible = 0.01f;
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -55,7 +55,7 @@ namespace
         // One block with whatever is in midi; the output is checked and midi emptied.
         void play()
         {
-            const auto played = playBlock (plugin, buffer, midi, block, outputCeiling);
+            const auto played = playBlock (plugin, buffer, midi, block, output::ceiling);
             loudest = played.loudest;
             if (! played.fault.empty())
                 fail (played.fault);
@@ -248,29 +248,29 @@ namespace
     class HostileHost : public ::testing::TestWithParam<HostileCase>
     {
     };
-}
 
-TEST_P (HostileHost, SurvivesAndPlaysOn)
-{
-    EXPECT_EXIT (runCase (GetParam()), ::testing::ExitedWithCode (0), "");
-}
+    TEST_P (HostileHost, SurvivesAndPlaysOn)
+    {
+        EXPECT_EXIT (runCase (GetParam()), ::testing::ExitedWithCode (0), "");
+    }
 
-INSTANTIATE_TEST_SUITE_P (Vst3, HostileHost, ::testing::Values (
-    HostileCase { "tempo_nan", 48000.0, 512, tempo (notANumber) },
-    HostileCase { "tempo_plus_infinity", 48000.0, 512, tempo (infinity) },
-    HostileCase { "tempo_minus_infinity", 48000.0, 512, tempo (-infinity) },
-    HostileCase { "tempo_zero", 48000.0, 512, tempo (0.0) },
-    HostileCase { "tempo_negative", 48000.0, 512, tempo (-140.0) },
-    HostileCase { "tempo_huge", 48000.0, 512, tempo (1.0e300) },
-    HostileCase { "parameters_nan", 48000.0, 512, everyParameter (std::numeric_limits<float>::quiet_NaN()) },
-    HostileCase { "parameters_plus_infinity", 48000.0, 512, everyParameter (std::numeric_limits<float>::infinity()) },
-    HostileCase { "parameters_minus_infinity", 48000.0, 512, everyParameter (-std::numeric_limits<float>::infinity()) },
-    HostileCase { "parameters_below_0", 48000.0, 512, everyParameter (-0.5f) },
-    HostileCase { "parameters_above_1", 48000.0, 512, everyParameter (1.5f) },
-    HostileCase { "random_automation_every_block", 44100.0, 256, randomAutomation },
-    HostileCase { "thousands_of_events_in_a_block", 48000.0, 512, midiFlood },
-    HostileCase { "rate_8000_block_1", 8000.0, 1, oddRate },
-    HostileCase { "rate_11025_block_7", 11025.0, 7, oddRate },
-    HostileCase { "rate_384000_block_8192", 384000.0, 8192, oddRate },
-    HostileCase { "rate_192000_block_333", 192000.0, 333, oddRate }),
-    CaseName());
+    INSTANTIATE_TEST_SUITE_P (Vst3, HostileHost, ::testing::Values (
+        HostileCase { "tempo_nan", 48000.0, 512, tempo (notANumber) },
+        HostileCase { "tempo_plus_infinity", 48000.0, 512, tempo (infinity) },
+        HostileCase { "tempo_minus_infinity", 48000.0, 512, tempo (-infinity) },
+        HostileCase { "tempo_zero", 48000.0, 512, tempo (0.0) },
+        HostileCase { "tempo_negative", 48000.0, 512, tempo (-140.0) },
+        HostileCase { "tempo_huge", 48000.0, 512, tempo (1.0e300) },
+        HostileCase { "parameters_nan", 48000.0, 512, everyParameter (std::numeric_limits<float>::quiet_NaN()) },
+        HostileCase { "parameters_plus_infinity", 48000.0, 512, everyParameter (std::numeric_limits<float>::infinity()) },
+        HostileCase { "parameters_minus_infinity", 48000.0, 512, everyParameter (-std::numeric_limits<float>::infinity()) },
+        HostileCase { "parameters_below_0", 48000.0, 512, everyParameter (-0.5f) },
+        HostileCase { "parameters_above_1", 48000.0, 512, everyParameter (1.5f) },
+        HostileCase { "random_automation_every_block", 44100.0, 256, randomAutomation },
+        HostileCase { "thousands_of_events_in_a_block", 48000.0, 512, midiFlood },
+        HostileCase { "rate_8000_block_1", 8000.0, 1, oddRate },
+        HostileCase { "rate_11025_block_7", 11025.0, 7, oddRate },
+        HostileCase { "rate_384000_block_8192", 384000.0, 8192, oddRate },
+        HostileCase { "rate_192000_block_333", 192000.0, 333, oddRate }),
+        CaseName());
+}

@@ -44,42 +44,42 @@ namespace
     class HostedSine : public SineOn<HostedPlugin>
     {
     };
-}
 
-TEST_F (HostedSine, AHeldNoteSoundsAtItsPitch)
-{
-    render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)) });
-    render (secondOfBlocks);
-    EXPECT_GT (peak(), 0.1);
-    EXPECT_NEAR (cents (measuredHz(), noteHz), 0.0, 0.05);
-}
+    TEST_F (HostedSine, AHeldNoteSoundsAtItsPitch)
+    {
+        render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)) });
+        render (secondOfBlocks);
+        EXPECT_GT (peak(), 0.1);
+        EXPECT_NEAR (cents (measuredHz(), noteHz), 0.0, 0.05);
+    }
 
-TEST_F (HostedSine, ThePitchWheelAtTheTopRaisesByJustUnderTwoSemitones)
-{
-    render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)),
-                 juce::MidiMessage::pitchWheel (1, 16383) });
-    render (secondOfBlocks);
-    // 8191/4096 semitones lies 0.024 cents below two: the tolerance tells them apart.
-    EXPECT_NEAR (cents (measuredHz(), noteHz), 100.0 * 8191.0 / 4096.0, 0.01);
-}
+    TEST_F (HostedSine, ThePitchWheelAtTheTopRaisesByJustUnderTwoSemitones)
+    {
+        render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)),
+                     juce::MidiMessage::pitchWheel (1, 16383) });
+        render (secondOfBlocks);
+        // 8191/4096 semitones lies 0.024 cents below two: the tolerance tells them apart.
+        EXPECT_NEAR (cents (measuredHz(), noteHz), 100.0 * 8191.0 / 4096.0, 0.01);
+    }
 
-TEST_F (HostedSine, TheModWheelArrives)
-{
-    // MOD > PITCH at 1/12 of an octave: the full wheel raises by one semitone.
-    setPlain (matrixIndex (source::mod, destination::pitch), 1.0f / 12.0f);
-    render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)),
-                 juce::MidiMessage::controllerEvent (1, 1, 127) });
-    render (secondOfBlocks);
-    EXPECT_NEAR (cents (measuredHz(), noteHz), 100.0, 0.05);
-}
+    TEST_F (HostedSine, TheModWheelArrives)
+    {
+        // MOD > PITCH at 1/12 of an octave: the full wheel raises by one semitone.
+        setPlain (matrixIndex (source::mod, destination::pitch), 1.0f / 12.0f);
+        render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)),
+                     juce::MidiMessage::controllerEvent (1, 1, 127) });
+        render (secondOfBlocks);
+        EXPECT_NEAR (cents (measuredHz(), noteHz), 100.0, 0.05);
+    }
 
-TEST_F (HostedSine, AllNotesOffReleasesTheHeldNote)
-{
-    render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)) });
-    render (8);
-    EXPECT_GT (peak(), 0.1);
+    TEST_F (HostedSine, AllNotesOffReleasesTheHeldNote)
+    {
+        render (4, { juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)) });
+        render (8);
+        EXPECT_GT (peak(), 0.1);
 
-    render (secondOfBlocks / 4, { juce::MidiMessage::allNotesOff (1) });
-    render (4);
-    EXPECT_LT (peak(), 1.0e-4);
+        render (secondOfBlocks / 4, { juce::MidiMessage::allNotesOff (1) });
+        render (4);
+        EXPECT_LT (peak(), 1.0e-4);
+    }
 }

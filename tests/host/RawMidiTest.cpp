@@ -13,11 +13,11 @@ namespace
     class RawMidi : public ::testing::TestWithParam<rawmidi::Case>
     {
     };
-}
 
-TEST_P (RawMidi, SurvivesAndPlaysOn)
-{
-    EXPECT_EXIT (rawmidi::run (load, GetParam().misbehave), ::testing::ExitedWithCode (0), "");
-}
+    TEST_P (RawMidi, SurvivesAndPlaysOn)
+    {
+        EXPECT_EXIT (rawmidi::run (load, GetParam().misbehave), ::testing::ExitedWithCode (0), "");
+    }
 
-INSTANTIATE_TEST_SUITE_P (Vst3, RawMidi, ::testing::ValuesIn (rawmidi::cases), CaseName());
+    INSTANTIATE_TEST_SUITE_P (Vst3, RawMidi, ::testing::ValuesIn (rawmidi::cases), CaseName());
+}

@@ -39,67 +39,67 @@ namespace
     class DesktopEntry : public ::testing::TestWithParam<InstalledRoot>
     {
     };
-}
 
-TEST_P (InstalledDesktopFile, PassesItsValidator)
-{
-    const auto& validator = GetParam();
-    juce::StringArray command;
-    for (const auto* word : validator.command)
-        command.add (word);
-    command.add (stagedRoot.installed (validator.installed).getFullPathName());
-
-    const auto checked = run (command);
-    EXPECT_EQ (checked.exitCode, 0) << checked.output;
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Freedesktop, InstalledDesktopFile,
-    ::testing::Values (
-        Validator { "DesktopEntry", { "desktop-file-validate" }, entryPath },
-        // Offline: the screenshots' addresses are not fetched.
-        Validator { "AppStreamMetainfo", { "appstreamcli", "validate", "--no-net", "--pedantic" }, metainfoPath }),
-    CaseName {});
-
-TEST_P (DesktopEntry, StartsTheInstalledProgramAndShowsItsIcon)
-{
-    const auto& root = GetParam();
-    const auto entry = root.installed (entryPath);
-
-    // The menu starts the program by its full path under the prefix it was installed for.
-    const auto exec = entryValue (entry, "Exec");
-    EXPECT_EQ (exec, juce::String (root.prefix + "/bin/DORVA-DEMO"));
-    EXPECT_TRUE (root.installed ("bin/DORVA-DEMO").existsAsFile());
-
-    // Each icon of the theme's sizes is a PNG picture of that size.
-    EXPECT_EQ (entryValue (entry, "Icon"), appId);
-    for (const int size : iconSizes)
+    TEST_P (InstalledDesktopFile, PassesItsValidator)
     {
-        const auto folder = std::to_string (size) + "x" + std::to_string (size);
-        const auto icon = root.installed ("share/icons/hicolor/" + folder + "/apps/" + appId + ".png");
-        const std::unique_ptr<juce::FileInputStream> in (icon.createInputStream());
-        ASSERT_NE (in, nullptr) << folder;
+        const auto& validator = GetParam();
+        juce::StringArray command;
+        for (const auto* word : validator.command)
+            command.add (word);
+        command.add (stagedRoot.installed (validator.installed).getFullPathName());
 
-        juce::PNGImageFormat png;
-        EXPECT_TRUE (png.canUnderstand (*in)) << folder;
-        in->setPosition (0);
-        const auto picture = png.decodeImage (*in);
-        EXPECT_EQ (picture.getWidth(), size) << folder;
-        EXPECT_EQ (picture.getHeight(), size) << folder;
-        EXPECT_TRUE (picture.hasAlphaChannel()) << folder; // a round plate
+        const auto checked = run (command);
+        EXPECT_EQ (checked.exitCode, 0) << checked.output;
     }
 
-    // The metainfo names the installed entry as the way to start it.
-    const auto metainfo = juce::parseXML (root.installed (metainfoPath));
-    ASSERT_NE (metainfo, nullptr);
-    const auto text = [&] (const char* tag)
-    {
-        const auto* element = metainfo->getChildByName (tag);
-        return element != nullptr ? element->getAllSubText() : juce::String();
-    };
-    EXPECT_EQ (text ("id"), appId);
-    EXPECT_EQ (text ("launchable"), entry.getFileName());
-}
+    INSTANTIATE_TEST_SUITE_P (
+        Freedesktop, InstalledDesktopFile,
+        ::testing::Values (
+            Validator { "DesktopEntry", { "desktop-file-validate" }, entryPath },
+            // Offline: the screenshots' addresses are not fetched.
+            Validator { "AppStreamMetainfo", { "appstreamcli", "validate", "--no-net", "--pedantic" }, metainfoPath }),
+        CaseName {});
 
-INSTANTIATE_TEST_SUITE_P (EachWay, DesktopEntry, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
-                          CaseName {});
+    TEST_P (DesktopEntry, StartsTheInstalledProgramAndShowsItsIcon)
+    {
+        const auto& root = GetParam();
+        const auto entry = root.installed (entryPath);
+
+        // The menu starts the program by its full path under the prefix it was installed for.
+        const auto exec = entryValue (entry, "Exec");
+        EXPECT_EQ (exec, juce::String (root.prefix + "/bin/DORVA-DEMO"));
+        EXPECT_TRUE (root.installed ("bin/DORVA-DEMO").existsAsFile());
+
+        // Each icon of the theme's sizes is a PNG picture of that size.
+        EXPECT_EQ (entryValue (entry, "Icon"), appId);
+        for (const int size : iconSizes)
+        {
+            const auto folder = std::to_string (size) + "x" + std::to_string (size);
+            const auto icon = root.installed ("share/icons/hicolor/" + folder + "/apps/" + appId + ".png");
+            const std::unique_ptr<juce::FileInputStream> in (icon.createInputStream());
+            ASSERT_NE (in, nullptr) << folder;
+
+            juce::PNGImageFormat png;
+            EXPECT_TRUE (png.canUnderstand (*in)) << folder;
+            in->setPosition (0);
+            const auto picture = png.decodeImage (*in);
+            EXPECT_EQ (picture.getWidth(), size) << folder;
+            EXPECT_EQ (picture.getHeight(), size) << folder;
+            EXPECT_TRUE (picture.hasAlphaChannel()) << folder; // a round plate
+        }
+
+        // The metainfo names the installed entry as the way to start it.
+        const auto metainfo = juce::parseXML (root.installed (metainfoPath));
+        ASSERT_NE (metainfo, nullptr);
+        const auto text = [&] (const char* tag)
+        {
+            const auto* element = metainfo->getChildByName (tag);
+            return element != nullptr ? element->getAllSubText() : juce::String();
+        };
+        EXPECT_EQ (text ("id"), appId);
+        EXPECT_EQ (text ("launchable"), entry.getFileName());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (EachWay, DesktopEntry, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
+                              CaseName {});
+}

@@ -40,42 +40,42 @@ namespace
         auto text = unzipped.readEntireStreamAsString();
         return text.replace ("\\-", "-").replace ("\\fB", "").replace ("\\fR", "").replace ("\\fI", "").replace ("\\fP", "").toStdString();
     }
+
+    TEST_P (InstalledPrograms, DorvaRenderRendersTheDemoAsTheBuiltOneDoes)
+    {
+        const ScratchFolder folder;
+        const auto installed = run ({ renderer(), "--demo", folder.path ("installed.wav") });
+        ASSERT_EQ (installed.exitCode, 0) << installed.output;
+        const auto built = run ({ DORVA_RENDER_TOOL, "--demo", folder.path ("built.wav") });
+        ASSERT_EQ (built.exitCode, 0) << built.output;
+
+        EXPECT_GT (folder.file ("installed.wav").getSize(), 100000);
+        EXPECT_TRUE (folder.file ("installed.wav").hasIdenticalContentTo (folder.file ("built.wav")));
+    }
+
+    TEST_P (InstalledPrograms, Lv2lsFindsOnlyOurPlugInInTheInstalledFolder)
+    {
+        const auto listed = run ({ "LV2_PATH=" + GetParam().installed ("lib/lv2").getFullPathName(), DORVA_LV2LS });
+        EXPECT_EQ (listed.exitCode, 0) << listed.output;
+        EXPECT_EQ (juce::String (listed.output).trim(), DORVA_LV2_URI);
+    }
+
+    TEST_P (InstalledPrograms, ManualPageListsTheOptionsOfHelpAndNoOthers)
+    {
+        const auto help = run ({ renderer(), "--help" });
+        ASSERT_EQ (help.exitCode, 0) << help.output;
+        const auto page = pageText (GetParam().installed ("share/man/man1/dorva-render.1.gz"));
+
+        const auto inHelp = optionsIn (help.output);
+        const auto inPage = optionsIn (page);
+        ASSERT_TRUE (inHelp.count ("--demo") > 0 && inHelp.count ("-h") > 0); // the reading finds both forms
+
+        for (const auto& option : inHelp)
+            EXPECT_TRUE (inPage.count (option) > 0) << option << " is in --help, not in the manual page";
+        for (const auto& option : inPage)
+            EXPECT_TRUE (inHelp.count (option) > 0) << option << " is in the manual page, not in --help";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (EachWay, InstalledPrograms, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
+                              CaseName {});
 }
-
-TEST_P (InstalledPrograms, DorvaRenderRendersTheDemoAsTheBuiltOneDoes)
-{
-    const ScratchFolder folder;
-    const auto installed = run ({ renderer(), "--demo", folder.path ("installed.wav") });
-    ASSERT_EQ (installed.exitCode, 0) << installed.output;
-    const auto built = run ({ DORVA_RENDER_TOOL, "--demo", folder.path ("built.wav") });
-    ASSERT_EQ (built.exitCode, 0) << built.output;
-
-    EXPECT_GT (folder.file ("installed.wav").getSize(), 100000);
-    EXPECT_TRUE (folder.file ("installed.wav").hasIdenticalContentTo (folder.file ("built.wav")));
-}
-
-TEST_P (InstalledPrograms, Lv2lsFindsOnlyOurPlugInInTheInstalledFolder)
-{
-    const auto listed = run ({ "LV2_PATH=" + GetParam().installed ("lib/lv2").getFullPathName(), DORVA_LV2LS });
-    EXPECT_EQ (listed.exitCode, 0) << listed.output;
-    EXPECT_EQ (juce::String (listed.output).trim(), DORVA_LV2_URI);
-}
-
-TEST_P (InstalledPrograms, ManualPageListsTheOptionsOfHelpAndNoOthers)
-{
-    const auto help = run ({ renderer(), "--help" });
-    ASSERT_EQ (help.exitCode, 0) << help.output;
-    const auto page = pageText (GetParam().installed ("share/man/man1/dorva-render.1.gz"));
-
-    const auto inHelp = optionsIn (help.output);
-    const auto inPage = optionsIn (page);
-    ASSERT_TRUE (inHelp.count ("--demo") > 0 && inHelp.count ("-h") > 0); // the reading finds both forms
-
-    for (const auto& option : inHelp)
-        EXPECT_TRUE (inPage.count (option) > 0) << option << " is in --help, not in the manual page";
-    for (const auto& option : inPage)
-        EXPECT_TRUE (inHelp.count (option) > 0) << option << " is in the manual page, not in --help";
-}
-
-INSTANTIATE_TEST_SUITE_P (EachWay, InstalledPrograms, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
-                          CaseName {});

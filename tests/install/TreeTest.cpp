@@ -84,55 +84,55 @@ namespace
     class InstalledTree : public ::testing::TestWithParam<Listing>
     {
     };
-}
 
-TEST_P (InstalledTree, HoldsExactlyTheExpectedFiles)
-{
-    const auto& listing = GetParam();
-    const auto found = listing.list();
-    const auto expected = expectedListing (listing.lead);
+    TEST_P (InstalledTree, HoldsExactlyTheExpectedFiles)
+    {
+        const auto& listing = GetParam();
+        const auto found = listing.list();
+        const auto expected = expectedListing (listing.lead);
 
-    for (const auto& line : expected)
-        EXPECT_TRUE (found.contains (line)) << "missing: " << line;
+        for (const auto& line : expected)
+            EXPECT_TRUE (found.contains (line)) << "missing: " << line;
 
-    for (const auto& line : found)
-        EXPECT_TRUE (expected.contains (line)) << "not expected: " << line;
-}
+        for (const auto& line : found)
+            EXPECT_TRUE (expected.contains (line)) << "not expected: " << line;
+    }
 
-INSTANTIATE_TEST_SUITE_P (
-    EachWay, InstalledTree,
-    ::testing::Values (
-        Listing { "DestDir", "usr/", [] { return listFolder (stagedRoot.folder); } },
-        Listing { "Prefix", "", [] { return listFolder (prefixRoot.folder); } },
-        Listing { "PackageContents", "usr/", listPackage },
-        Listing { "PackageUnpacked", "usr/", [] { return listFolder (unpackedRoot.folder); } }),
-    CaseName {});
+    INSTANTIATE_TEST_SUITE_P (
+        EachWay, InstalledTree,
+        ::testing::Values (
+            Listing { "DestDir", "usr/", [] { return listFolder (stagedRoot.folder); } },
+            Listing { "Prefix", "", [] { return listFolder (prefixRoot.folder); } },
+            Listing { "PackageContents", "usr/", listPackage },
+            Listing { "PackageUnpacked", "usr/", [] { return listFolder (unpackedRoot.folder); } }),
+        CaseName {});
 
-// dpkg installs the package into a root of its own (with a database of its own, in which the
-// libraries it depends on are not installed) and removes every file of it again.
-TEST (DebianPackage, InstallsAndPurgesCleanlyInARootOfItsOwn)
-{
-    const ScratchFolder root;
-    for (const auto* folder : { "var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log" })
-        ASSERT_TRUE (root.file (folder).createDirectory());
-    for (const auto* file : { "var/lib/dpkg/status", "var/lib/dpkg/available" })
-        ASSERT_TRUE (root.file (file).create());
+    // dpkg installs the package into a root of its own (with a database of its own, in which the
+    // libraries it depends on are not installed) and removes every file of it again.
+    TEST (DebianPackage, InstallsAndPurgesCleanlyInARootOfItsOwn)
+    {
+        const ScratchFolder root;
+        for (const auto* folder : { "var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log" })
+            ASSERT_TRUE (root.file (folder).createDirectory());
+        for (const auto* file : { "var/lib/dpkg/status", "var/lib/dpkg/available" })
+            ASSERT_TRUE (root.file (file).create());
 
-    const juce::StringArray dpkg { "dpkg", "--root=" + root.folder.getFullPathName(), "--force-not-root", "--force-depends" };
+        const juce::StringArray dpkg { "dpkg", "--root=" + root.folder.getFullPathName(), "--force-not-root", "--force-depends" };
 
-    auto install = dpkg;
-    install.addArray ({ "--install", package.getFullPathName() });
-    const auto installed = run (install);
-    ASSERT_EQ (installed.exitCode, 0) << installed.output;
+        auto install = dpkg;
+        install.addArray ({ "--install", package.getFullPathName() });
+        const auto installed = run (install);
+        ASSERT_EQ (installed.exitCode, 0) << installed.output;
 
-    const auto status = run ({ "dpkg-query", "--admindir=" + root.file ("var/lib/dpkg").getFullPathName(),
-                               "--show", "--showformat=${Status}", "dorva-demo" });
-    EXPECT_EQ (status.output, "install ok installed");
-    EXPECT_EQ (listFolder (root.file ("usr")), expectedListing (""));
+        const auto status = run ({ "dpkg-query", "--admindir=" + root.file ("var/lib/dpkg").getFullPathName(),
+                                   "--show", "--showformat=${Status}", "dorva-demo" });
+        EXPECT_EQ (status.output, "install ok installed");
+        EXPECT_EQ (listFolder (root.file ("usr")), expectedListing (""));
 
-    auto purge = dpkg;
-    purge.addArray ({ "--purge", "dorva-demo" });
-    const auto purged = run (purge);
-    ASSERT_EQ (purged.exitCode, 0) << purged.output;
-    EXPECT_EQ (root.names(), juce::StringArray { "var" });
+        auto purge = dpkg;
+        purge.addArray ({ "--purge", "dorva-demo" });
+        const auto purged = run (purge);
+        ASSERT_EQ (purged.exitCode, 0) << purged.output;
+        EXPECT_EQ (root.names(), juce::StringArray { "var" });
+    }
 }

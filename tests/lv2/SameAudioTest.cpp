@@ -88,50 +88,50 @@ namespace
     class SameAudio : public ::testing::TestWithParam<SamePhrase>
     {
     };
-}
 
-TEST_P (SameAudio, ThePhraseGivesTheSameSamplesThroughLv2AndVst3)
-{
-    const auto record = programRecord (GetParam().program);
-
-    auto lv2Plugin = loadBuiltLv2 (rate, block);
-    auto vst3Plugin = loadBuiltVst3 (rate, block);
-    ASSERT_NE (lv2Plugin, nullptr);
-    ASSERT_NE (vst3Plugin, nullptr);
-
-    lv2Plugin->prepareToPlay (rate, block);
-    lv2::restore (*lv2Plugin, lv2::withRecord (lv2::hostState (*lv2Plugin), record::bytesOf (record)));
-    vst3Plugin->prepareToPlay (rate, block);
-    const auto vst3State = vst3::hostStateFor (record::bytesOf (record));
-    vst3Plugin->setStateInformation (vst3State.getData(), static_cast<int> (vst3State.getSize()));
-
-    const auto fromLv2 = play (*lv2Plugin);
-    const auto fromVst3 = play (*vst3Plugin);
-    ASSERT_EQ (fromLv2.size(), fromVst3.size());
-
-    std::size_t differing = 0;
-    std::size_t first = fromLv2.size();
-    float largest = 0.0f;
-    double energy = 0.0;
-    for (std::size_t i = 0; i < fromLv2.size(); ++i)
+    TEST_P (SameAudio, ThePhraseGivesTheSameSamplesThroughLv2AndVst3)
     {
-        energy += static_cast<double> (fromVst3[i]) * fromVst3[i];
-        if (record::bitsOf (fromLv2[i]) != record::bitsOf (fromVst3[i]))
+        const auto record = programRecord (GetParam().program);
+
+        auto lv2Plugin = loadBuiltLv2 (rate, block);
+        auto vst3Plugin = loadBuiltVst3 (rate, block);
+        ASSERT_NE (lv2Plugin, nullptr);
+        ASSERT_NE (vst3Plugin, nullptr);
+
+        lv2Plugin->prepareToPlay (rate, block);
+        lv2::restore (*lv2Plugin, lv2::withRecord (lv2::hostState (*lv2Plugin), record::bytesOf (record)));
+        vst3Plugin->prepareToPlay (rate, block);
+        const auto vst3State = vst3::hostStateFor (record::bytesOf (record));
+        vst3Plugin->setStateInformation (vst3State.getData(), static_cast<int> (vst3State.getSize()));
+
+        const auto fromLv2 = play (*lv2Plugin);
+        const auto fromVst3 = play (*vst3Plugin);
+        ASSERT_EQ (fromLv2.size(), fromVst3.size());
+
+        std::size_t differing = 0;
+        std::size_t first = fromLv2.size();
+        float largest = 0.0f;
+        double energy = 0.0;
+        for (std::size_t i = 0; i < fromLv2.size(); ++i)
         {
-            first = std::min (first, i);
-            largest = std::max (largest, std::abs (fromLv2[i] - fromVst3[i]));
-            ++differing;
+            energy += static_cast<double> (fromVst3[i]) * fromVst3[i];
+            if (record::bitsOf (fromLv2[i]) != record::bitsOf (fromVst3[i]))
+            {
+                first = std::min (first, i);
+                largest = std::max (largest, std::abs (fromLv2[i] - fromVst3[i]));
+                ++differing;
+            }
         }
+
+        EXPECT_GT (energy, 1.0); // the phrase is heard
+        EXPECT_EQ (differing, 0u) << "first at block " << first / (2 * block) << ", largest difference " << largest;
     }
 
-    EXPECT_GT (energy, 1.0); // the phrase is heard
-    EXPECT_EQ (differing, 0u) << "first at block " << first / (2 * block) << ", largest difference " << largest;
+    INSTANTIATE_TEST_SUITE_P (Programs, SameAudio, ::testing::Values (
+        SamePhrase { "factory_0", 0 },
+        SamePhrase { "factory_3", 3 },
+        SamePhrase { "factory_6", 6 },
+        SamePhrase { "generated_100", 100 },
+        SamePhrase { "generated_263", 263 }),
+        CaseName());
 }
-
-INSTANTIATE_TEST_SUITE_P (Programs, SameAudio, ::testing::Values (
-    SamePhrase { "factory_0", 0 },
-    SamePhrase { "factory_3", 3 },
-    SamePhrase { "factory_6", 6 },
-    SamePhrase { "generated_100", 100 },
-    SamePhrase { "generated_263", 263 }),
-    CaseName());

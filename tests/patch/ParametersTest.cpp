@@ -8,14 +8,14 @@ using namespace dorva;
 
 namespace
 {
-    struct NameCase
+    struct ParameterNameCase
     {
         int index;
         std::string swedish;
         std::string english;
     };
 
-    class ParameterNames : public ::testing::TestWithParam<NameCase> {};
+    class ParameterNames : public ::testing::TestWithParam<ParameterNameCase> {};
 
     TEST_P (ParameterNames, InBothLanguages)
     {
@@ -26,19 +26,19 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (KnobsAndCells, ParameterNames,
         ::testing::Values (
-            NameCase { 0, "FORM A", "SHAPE A" },
-            NameCase { 18, "HÅLL", "SUSTAIN" },
-            NameCase { 19, "SLÄPP", "RELEASE" },
-            NameCase { 14, "LP / BP", "LP / BP" },
-            NameCase { 22, "LFO A", "LFO A" },
-            NameCase { 23, "LFO B", "LFO B" },
-            NameCase { 24, "DRIFT", "DRIFT" },
-            NameCase { 30, "X", "X" },
-            NameCase { 31, "Y", "Y" },
-            NameCase { 32, "LFO A > TON", "LFO A > PITCH" },
-            NameCase { 52, "S & H > FILT", "S & H > CUT" },
-            NameCase { 94, "Y > RET", "Y > FB" },
-            NameCase { 95, "Y > PAN", "Y > PAN" }));
+            ParameterNameCase { 0, "FORM A", "SHAPE A" },
+            ParameterNameCase { 18, "HÅLL", "SUSTAIN" },
+            ParameterNameCase { 19, "SLÄPP", "RELEASE" },
+            ParameterNameCase { 14, "LP / BP", "LP / BP" },
+            ParameterNameCase { 22, "LFO A", "LFO A" },
+            ParameterNameCase { 23, "LFO B", "LFO B" },
+            ParameterNameCase { 24, "DRIFT", "DRIFT" },
+            ParameterNameCase { 30, "X", "X" },
+            ParameterNameCase { 31, "Y", "Y" },
+            ParameterNameCase { 32, "LFO A > TON", "LFO A > PITCH" },
+            ParameterNameCase { 52, "S & H > FILT", "S & H > CUT" },
+            ParameterNameCase { 94, "Y > RET", "Y > FB" },
+            ParameterNameCase { 95, "Y > PAN", "Y > PAN" }));
 
     TEST (ParameterIds, AreTheLetterRAndTheIndex)
     {

@@ -8,13 +8,13 @@ using namespace dorva;
 
 namespace
 {
-    struct NameCase
+    struct ProgramNameCase
     {
         int program;
         std::string name;
     };
 
-    class ProgramNames : public ::testing::TestWithParam<NameCase> {};
+    class ProgramNames : public ::testing::TestWithParam<ProgramNameCase> {};
 
     TEST_P (ProgramNames, AreExact)
     {
@@ -22,15 +22,15 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Factory, ProgramNames,
-        ::testing::Values (NameCase { 0, "01   Nattpass" }, NameCase { 1, "02   Syrabad" },
-                           NameCase { 2, "03   Magnetfält" }, NameCase { 3, "04   Torrdocka" },
-                           NameCase { 4, "05   Ljusbåge" }, NameCase { 5, "06   Djupström" },
-                           NameCase { 6, "07   Kallstart" }, NameCase { 7, "08   Efterglöd" }));
+        ::testing::Values (ProgramNameCase { 0, "01   Nattpass" }, ProgramNameCase { 1, "02   Syrabad" },
+                           ProgramNameCase { 2, "03   Magnetfält" }, ProgramNameCase { 3, "04   Torrdocka" },
+                           ProgramNameCase { 4, "05   Ljusbåge" }, ProgramNameCase { 5, "06   Djupström" },
+                           ProgramNameCase { 6, "07   Kallstart" }, ProgramNameCase { 7, "08   Efterglöd" }));
 
     INSTANTIATE_TEST_SUITE_P (Generated, ProgramNames,
-        ::testing::Values (NameCase { 8, "009   Köl / Gryning" }, NameCase { 23, "024   Köl / Natt" },
-                           NameCase { 24, "025   Syra / Gryning" }, NameCase { 109, "110   Nit / Glas" },
-                           NameCase { 180, "181   Ånga / Glöd" }, NameCase { 263, "264   Omlopp / Natt" }));
+        ::testing::Values (ProgramNameCase { 8, "009   Köl / Gryning" }, ProgramNameCase { 23, "024   Köl / Natt" },
+                           ProgramNameCase { 24, "025   Syra / Gryning" }, ProgramNameCase { 109, "110   Nit / Glas" },
+                           ProgramNameCase { 180, "181   Ånga / Glöd" }, ProgramNameCase { 263, "264   Omlopp / Natt" }));
 
     struct TitleCase
     {

@@ -40,55 +40,55 @@ namespace
         Reactor reference;
         juce::AudioBuffer<float> referenceBuffer;
     };
-}
 
-TEST_F (QueuedNotes, SoundAsTheSameNotesAtTheFirstSampleOfTheNextBlock)
-{
-    process (100);
-    processReference (100, {});
+    TEST_F (QueuedNotes, SoundAsTheSameNotesAtTheFirstSampleOfTheNextBlock)
+    {
+        process (100);
+        processReference (100, {});
 
-    // Queued before the block, they come before the host's event at sample 0.
-    ASSERT_TRUE (reactor.queueNote (60, 100));
-    process (defaultBlock, { { 0, noteOn (64, 30) } });
-    const auto fromQueue = leftOf (buffer);
-    EXPECT_EQ (fromQueue, processReference (defaultBlock, { { 0, noteOn (60, 100) }, { 0, noteOn (64, 30) } }));
+        // Queued before the block, they come before the host's event at sample 0.
+        ASSERT_TRUE (reactor.queueNote (60, 100));
+        process (defaultBlock, { { 0, noteOn (64, 30) } });
+        const auto fromQueue = leftOf (buffer);
+        EXPECT_EQ (fromQueue, processReference (defaultBlock, { { 0, noteOn (60, 100) }, { 0, noteOn (64, 30) } }));
 
-    const auto& held = ReactorProbe::heldNotes (reactor);
-    EXPECT_EQ (std::vector<int> (held.notes.begin(), held.notes.begin() + held.count), (std::vector<int> { 60, 64 }));
+        const auto& held = ReactorProbe::heldNotes (reactor);
+        EXPECT_EQ (std::vector<int> (held.notes.begin(), held.notes.begin() + held.count), (std::vector<int> { 60, 64 }));
 
-    ASSERT_TRUE (reactor.queueNote (64, 0));
-    ASSERT_TRUE (reactor.queueNote (60, 0));
-    process (defaultBlock);
-    EXPECT_EQ (leftOf (buffer), processReference (defaultBlock, { { 0, noteOff (64) }, { 0, noteOff (60) } }));
-    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
-}
+        ASSERT_TRUE (reactor.queueNote (64, 0));
+        ASSERT_TRUE (reactor.queueNote (60, 0));
+        process (defaultBlock);
+        EXPECT_EQ (leftOf (buffer), processReference (defaultBlock, { { 0, noteOff (64) }, { 0, noteOff (60) } }));
+        EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
+    }
 
-TEST_F (QueuedNotes, AFullQueueRefusesNotesUntilABlockTakesThem)
-{
-    int taken = 0;
+    TEST_F (QueuedNotes, AFullQueueRefusesNotesUntilABlockTakesThem)
+    {
+        int taken = 0;
 
-    while (taken < 10000 && reactor.queueNote (60 + taken % 12, taken % 2 == 0 ? 100 : 0))
-        ++taken;
+        while (taken < 10000 && reactor.queueNote (60 + taken % 12, taken % 2 == 0 ? 100 : 0))
+            ++taken;
 
-    EXPECT_EQ (taken, NoteQueue::capacity);
-    process (1);
-    EXPECT_TRUE (reactor.queueNote (60, 100));
-}
+        EXPECT_EQ (taken, NoteQueue::capacity);
+        process (1);
+        EXPECT_TRUE (reactor.queueNote (60, 100));
+    }
 
-TEST_F (QueuedNotes, ThoseWaitingWhilePreparingAreDropped)
-{
-    ASSERT_TRUE (reactor.queueNote (60, 100));
-    reactor.prepareToPlay (defaultRate, defaultBlock);
-    process (defaultBlock);
+    TEST_F (QueuedNotes, ThoseWaitingWhilePreparingAreDropped)
+    {
+        ASSERT_TRUE (reactor.queueNote (60, 100));
+        reactor.prepareToPlay (defaultRate, defaultBlock);
+        process (defaultBlock);
 
-    EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
-    EXPECT_EQ (ReactorProbe::heldNotes (reactor).count, 0);
-}
+        EXPECT_FALSE (ReactorProbe::engine (reactor).gate);
+        EXPECT_EQ (ReactorProbe::heldNotes (reactor).count, 0);
+    }
 
-TEST_F (QueuedNotes, NumbersOutsideMidiAreLimited)
-{
-    ASSERT_TRUE (reactor.queueNote (300, 900));
-    process (1);
-    EXPECT_EQ (ReactorProbe::heldNotes (reactor).top(), 127);
-    EXPECT_FLOAT_EQ (ReactorProbe::noteVelocity (reactor)[127], 1.0f);
+    TEST_F (QueuedNotes, NumbersOutsideMidiAreLimited)
+    {
+        ASSERT_TRUE (reactor.queueNote (300, 900));
+        process (1);
+        EXPECT_EQ (ReactorProbe::heldNotes (reactor).top(), 127);
+        EXPECT_FLOAT_EQ (ReactorProbe::noteVelocity (reactor)[127], 1.0f);
+    }
 }

@@ -80,153 +80,153 @@ namespace
     class IgnoredRecords : public SavedStateTest, public ::testing::WithParamInterface<IgnoredRecord>
     {
     };
-}
 
-TEST_F (SavedStateTest, WritesTheFourHundredByteLittleEndianRecord)
-{
-    const Patch values = distinctPatch();
-    setAll (values);
-    reactor.currentProgram.store (201);
-    reactor.setLanguage (languageOfFlag (true));
-    reactor.editorWidth.store (1234);
+    TEST_F (SavedStateTest, WritesTheFourHundredByteLittleEndianRecord)
+    {
+        const Patch values = distinctPatch();
+        setAll (values);
+        reactor.currentProgram.store (201);
+        reactor.setLanguage (languageOfFlag (true));
+        reactor.editorWidth.store (1234);
 
-    juce::MemoryBlock block;
-    block.append ("stale contents", 14);
-    reactor.getStateInformation (block);
+        juce::MemoryBlock block;
+        block.append ("stale contents", 14);
+        reactor.getStateInformation (block);
 
-    ASSERT_EQ (block.getSize(), 400u);
-    EXPECT_EQ (intAt (block, 0), 2);
-    EXPECT_EQ (intAt (block, 4), 201);
-    for (int i = 0; i < parameterCount; ++i)
-        EXPECT_EQ (floatAt (block, 8 + 4 * static_cast<std::size_t> (i)), reactor.parameter (i).get()) << i;
-    EXPECT_EQ (intAt (block, 392), 1);
-    EXPECT_EQ (intAt (block, 396), 1234);
+        ASSERT_EQ (block.getSize(), 400u);
+        EXPECT_EQ (intAt (block, 0), 2);
+        EXPECT_EQ (intAt (block, 4), 201);
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_EQ (floatAt (block, 8 + 4 * static_cast<std::size_t> (i)), reactor.parameter (i).get()) << i;
+        EXPECT_EQ (intAt (block, 392), 1);
+        EXPECT_EQ (intAt (block, 396), 1234);
 
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
-    EXPECT_EQ (bytes[0], 2);
-    EXPECT_EQ (bytes[1], 0);
-    EXPECT_EQ (bytes[396], 1234 & 0xff);
-    EXPECT_EQ (bytes[397], 1234 >> 8);
-}
+        const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+        EXPECT_EQ (bytes[0], 2);
+        EXPECT_EQ (bytes[1], 0);
+        EXPECT_EQ (bytes[396], 1234 & 0xff);
+        EXPECT_EQ (bytes[397], 1234 >> 8);
+    }
 
-TEST_F (SavedStateTest, RoundTripRestoresEverything)
-{
-    const Patch values = distinctPatch();
-    setAll (values);
-    reactor.currentProgram.store (263);
-    reactor.setLanguage (languageOfFlag (true));
-    reactor.editorWidth.store (900);
+    TEST_F (SavedStateTest, RoundTripRestoresEverything)
+    {
+        const Patch values = distinctPatch();
+        setAll (values);
+        reactor.currentProgram.store (263);
+        reactor.setLanguage (languageOfFlag (true));
+        reactor.editorWidth.store (900);
 
-    juce::MemoryBlock block;
-    reactor.getStateInformation (block);
+        juce::MemoryBlock block;
+        reactor.getStateInformation (block);
 
-    Reactor other;
-    other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        Reactor other;
+        other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    for (int i = 0; i < knobCount; ++i)
-        EXPECT_EQ (other.parameter (i).get(), reactor.parameter (i).get()) << i;
-    for (int i = firstMatrixIndex; i < parameterCount; ++i)
-        EXPECT_NEAR (other.parameter (i).get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
-    EXPECT_EQ (other.currentProgram.load(), 263);
-    EXPECT_TRUE (isEnglish (other.language()));
-    EXPECT_EQ (other.editorWidth.load(), 900);
-}
+        for (int i = 0; i < knobCount; ++i)
+            EXPECT_EQ (other.parameter (i).get(), reactor.parameter (i).get()) << i;
+        for (int i = firstMatrixIndex; i < parameterCount; ++i)
+            EXPECT_NEAR (other.parameter (i).get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
+        EXPECT_EQ (other.currentProgram.load(), 263);
+        EXPECT_TRUE (isEnglish (other.language()));
+        EXPECT_EQ (other.editorWidth.load(), 900);
+    }
 
-TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
-{
-    reactor.setLanguage (languageOfFlag (true));
-    reactor.editorWidth.store (1500);
-    Patch values = defaultPatch();
-    values[knob::cutoff] = 0.875f;
+    TEST_F (SavedStateTest, VersionOneSetsValuesAndAFactoryProgramOnly)
+    {
+        reactor.setLanguage (languageOfFlag (true));
+        reactor.editorWidth.store (1500);
+        Patch values = defaultPatch();
+        values[knob::cutoff] = 0.875f;
 
-    SavedState::Fields fields;
-    fields.version = SavedState::olderVersion;
-    fields.program = 12;
-    fields.values = values;
-    restore (recordBlock (fields));
+        SavedState::Fields fields;
+        fields.version = SavedState::olderVersion;
+        fields.program = 12;
+        fields.values = values;
+        restore (recordBlock (fields));
 
-    EXPECT_EQ (reactor.currentProgram.load(), 7);
-    EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.875f);
-    EXPECT_TRUE (isEnglish (reactor.language()));
-    EXPECT_EQ (reactor.editorWidth.load(), 1500);
-}
+        EXPECT_EQ (reactor.currentProgram.load(), 7);
+        EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.875f);
+        EXPECT_TRUE (isEnglish (reactor.language()));
+        EXPECT_EQ (reactor.editorWidth.load(), 1500);
+    }
 
-TEST_P (IgnoredRecords, ChangeNothing)
-{
-    const auto& c = GetParam();
-    Patch values;
-    values.values.fill (0.25f);
-    auto fields = fieldsWith (100, values, 1, 1000);
-    fields.version = c.version;
-    const auto block = recordBlock (fields, c.size);
+    TEST_P (IgnoredRecords, ChangeNothing)
+    {
+        const auto& c = GetParam();
+        Patch values;
+        values.values.fill (0.25f);
+        auto fields = fieldsWith (100, values, 1, 1000);
+        fields.version = c.version;
+        const auto block = recordBlock (fields, c.size);
 
-    juce::MemoryBlock before;
-    reactor.getStateInformation (before);
-    restore (block);
-    juce::MemoryBlock after;
-    reactor.getStateInformation (after);
+        juce::MemoryBlock before;
+        reactor.getStateInformation (before);
+        restore (block);
+        juce::MemoryBlock after;
+        reactor.getStateInformation (after);
 
-    EXPECT_EQ (before, after);
-}
+        EXPECT_EQ (before, after);
+    }
 
-INSTANTIATE_TEST_SUITE_P (Reactor, IgnoredRecords, ::testing::Values (
-    IgnoredRecord { "version_one_at_full_size", 1, 400 },
-    IgnoredRecord { "version_two_at_older_size", 2, 392 },
-    IgnoredRecord { "size_between", 2, 396 },
-    IgnoredRecord { "empty", 2, 0 },
-    IgnoredRecord { "too_long", 2, 404 },
-    IgnoredRecord { "unknown_version", 3, 400 },
-    IgnoredRecord { "negative_version", -2, 400 }),
-    CaseName());
+    INSTANTIATE_TEST_SUITE_P (Reactor, IgnoredRecords, ::testing::Values (
+        IgnoredRecord { "version_one_at_full_size", 1, 400 },
+        IgnoredRecord { "version_two_at_older_size", 2, 392 },
+        IgnoredRecord { "size_between", 2, 396 },
+        IgnoredRecord { "empty", 2, 0 },
+        IgnoredRecord { "too_long", 2, 404 },
+        IgnoredRecord { "unknown_version", 3, 400 },
+        IgnoredRecord { "negative_version", -2, 400 }),
+        CaseName());
 
-TEST_F (SavedStateTest, NonFiniteValuesAreSkippedOneByOne)
-{
-    reactor.setParameterValue (knob::cutoff, 0.33f);
-    reactor.setParameterValue (knob::res, 0.44f);
-    Patch values;
-    values.values.fill (0.5f);
-    values[knob::cutoff] = std::numeric_limits<float>::quiet_NaN();
-    values[knob::res] = -std::numeric_limits<float>::infinity();
+    TEST_F (SavedStateTest, NonFiniteValuesAreSkippedOneByOne)
+    {
+        reactor.setParameterValue (knob::cutoff, 0.33f);
+        reactor.setParameterValue (knob::res, 0.44f);
+        Patch values;
+        values.values.fill (0.5f);
+        values[knob::cutoff] = std::numeric_limits<float>::quiet_NaN();
+        values[knob::res] = -std::numeric_limits<float>::infinity();
 
-    restore (recordBlock (fieldsWith (3, values, 0, 1060)));
+        restore (recordBlock (fieldsWith (3, values, 0, 1060)));
 
-    EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.33f);
-    EXPECT_EQ (reactor.parameter (knob::res).get(), 0.44f);
-    EXPECT_EQ (reactor.parameter (knob::drive).get(), 0.5f);
-    EXPECT_EQ (reactor.parameter (parameterCount - 1).get(), 0.5f);
-    EXPECT_EQ (reactor.currentProgram.load(), 3);
-}
+        EXPECT_EQ (reactor.parameter (knob::cutoff).get(), 0.33f);
+        EXPECT_EQ (reactor.parameter (knob::res).get(), 0.44f);
+        EXPECT_EQ (reactor.parameter (knob::drive).get(), 0.5f);
+        EXPECT_EQ (reactor.parameter (parameterCount - 1).get(), 0.5f);
+        EXPECT_EQ (reactor.currentProgram.load(), 3);
+    }
 
-TEST_F (SavedStateTest, OutOfRangeFieldsAreLimited)
-{
-    Patch values = defaultPatch();
-    values[knob::drive] = 1.25f;
-    values[matrixIndex (source::env, destination::cut)] = -3.0f;
+    TEST_F (SavedStateTest, OutOfRangeFieldsAreLimited)
+    {
+        Patch values = defaultPatch();
+        values[knob::drive] = 1.25f;
+        values[matrixIndex (source::env, destination::cut)] = -3.0f;
 
-    restore (recordBlock (fieldsWith (-3, values, 7, 500)));
-    EXPECT_EQ (reactor.currentProgram.load(), 0);
-    EXPECT_EQ (reactor.parameter (knob::drive).get(), 1.0f);
-    EXPECT_EQ (reactor.parameter (matrixIndex (source::env, destination::cut)).get(), -1.0f);
-    EXPECT_TRUE (isEnglish (reactor.language()));
-    EXPECT_EQ (reactor.editorWidth.load(), 795);
+        restore (recordBlock (fieldsWith (-3, values, 7, 500)));
+        EXPECT_EQ (reactor.currentProgram.load(), 0);
+        EXPECT_EQ (reactor.parameter (knob::drive).get(), 1.0f);
+        EXPECT_EQ (reactor.parameter (matrixIndex (source::env, destination::cut)).get(), -1.0f);
+        EXPECT_TRUE (isEnglish (reactor.language()));
+        EXPECT_EQ (reactor.editorWidth.load(), 795);
 
-    restore (recordBlock (fieldsWith (5000, values, 0, 5000)));
-    EXPECT_EQ (reactor.currentProgram.load(), ProgramBank::programCount - 1);
-    EXPECT_FALSE (isEnglish (reactor.language()));
-    EXPECT_EQ (reactor.editorWidth.load(), 2120);
-}
+        restore (recordBlock (fieldsWith (5000, values, 0, 5000)));
+        EXPECT_EQ (reactor.currentProgram.load(), ProgramBank::programCount - 1);
+        EXPECT_FALSE (isEnglish (reactor.language()));
+        EXPECT_EQ (reactor.editorWidth.load(), 2120);
+    }
 
-TEST_F (SavedStateTest, ARestoreIsSmoothedNotAResetOfTheEngine)
-{
-    reactor.prepareToPlay (48000.0, 64);
-    Patch values = defaultPatch();
-    values[knob::cutoff] = 1.0f;
-    restore (recordBlock (fieldsWith (0, values, 0, 1060)));
+    TEST_F (SavedStateTest, ARestoreIsSmoothedNotAResetOfTheEngine)
+    {
+        reactor.prepareToPlay (48000.0, 64);
+        Patch values = defaultPatch();
+        values[knob::cutoff] = 1.0f;
+        restore (recordBlock (fieldsWith (0, values, 0, 1060)));
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    reactor.processBlock (buffer, midi);
-    EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::cutoff], 1.0f);
-    EXPECT_GT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
-    EXPECT_LT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], 1.0f);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        reactor.processBlock (buffer, midi);
+        EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::cutoff], 1.0f);
+        EXPECT_GT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
+        EXPECT_LT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], 1.0f);
+    }
 }

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "ExitStatuses.h"
 #include "RecordBlock.h"
 #include "RenderFixture.h"
 
@@ -13,8 +14,6 @@ using namespace dorva;
 
 namespace
 {
-    constexpr int jobsFailed = 5;
-    constexpr int unreadableInput = 3;
     const std::string manifestName = "sub/jobs.csv";
 
     // An output of a batch and the single render that must give the same bytes; {name} in
@@ -193,7 +192,7 @@ namespace
                            "phrase.mid,good.wav,2,\n"             // row 11
                            ",noinput.wav,,\n"                     // row 12
                            "phrase.mid,\"open.wav,,\n",            // row 13: its quote closes nowhere
-                           jobsFailed,
+                           exits::jobsFailed,
                            "11 jobs: 1 done, 0 skipped, 10 failed",
                            { "good.wav" },
                            { { "good.wav", { singlePhrase } } },
@@ -208,7 +207,7 @@ namespace
                            "phrase.mid,a\"b.wav\n"
                            "phrase.mid,\"c\"d.wav\n"
                            "phrase.mid,e.wav\n",
-                           jobsFailed,
+                           exits::jobsFailed,
                            "3 jobs: 1 done, 0 skipped, 2 failed",
                            { "e.wav" },
                            {},
@@ -217,18 +216,18 @@ namespace
                            "input,output,max-length\n"
                            "phrase.mid,long.wav,0.25\n"
                            "phrase.mid,short.wav,1\n",
-                           jobsFailed,
+                           exits::jobsFailed,
                            "2 jobs: 1 done, 0 skipped, 1 failed",
                            { "short.wav" },
                            { { "short.wav", { "--max-length", "1", singlePhrase } } },
                            { "row 2: cannot read", "longer than the limit" } },
             ManifestCase { "AHeaderOnly", "output,input\n", 0, "0 jobs: 0 done, 0 skipped, 0 failed", {}, {}, {} },
             ManifestCase { "NothingAtAll", "", 0, "0 jobs: 0 done, 0 skipped, 0 failed", {}, {}, {} },
-            ManifestCase { "AnUnknownColumn", "output,input,colour\nx.wav,demo,red\n", unreadableInput, "", {}, {},
+            ManifestCase { "AnUnknownColumn", "output,input,colour\nx.wav,demo,red\n", exits::unreadableInput, "", {}, {},
                            { "unknown column 'colour' (the columns are output, input, program, set, state, rate, block, format, tail, max-length, cc)" } },
-            ManifestCase { "AColumnTwice", "output,input,output\nx.wav,demo,y.wav\n", unreadableInput, "", {}, {},
+            ManifestCase { "AColumnTwice", "output,input,output\nx.wav,demo,y.wav\n", exits::unreadableInput, "", {}, {},
                            { "the column 'output' is there twice" } },
-            ManifestCase { "NoOutputColumn", "input,program\ndemo,3\n", unreadableInput, "", {}, {},
+            ManifestCase { "NoOutputColumn", "input,program\ndemo,3\n", exits::unreadableInput, "", {}, {},
                            { "there is no output column" } }),
         CaseName {});
 
@@ -243,7 +242,7 @@ namespace
 
     TEST_F (Shards, TogetherRenderTheWholeManifestEachJobOnce)
     {
-        ASSERT_EQ (runBatch (shardedManifest).exitCode, jobsFailed);
+        ASSERT_EQ (runBatch (shardedManifest).exitCode, exits::jobsFailed);
         const auto whole = outputs();
         ASSERT_EQ (whole.size(), 10u);
         ASSERT_TRUE (juce::File (out()).deleteRecursively());

@@ -45,57 +45,57 @@ namespace
             return bytesOf (scratch.file ("reference.wav"));
         }
     };
-}
 
-// Standard output sent to a file (as runTool sends it) can seek: the same bytes as a file.
-TEST_F (OutputTarget, StandardOutputIntoAFileCarriesTheWholeWav)
-{
-    const auto file = phraseFile();
-    const ToolResult result = runTool ({ "--tail", "0.25", phrase(), "-" });
+    // Standard output sent to a file (as runTool sends it) can seek: the same bytes as a file.
+    TEST_F (OutputTarget, StandardOutputIntoAFileCarriesTheWholeWav)
+    {
+        const auto file = phraseFile();
+        const ToolResult result = runTool ({ "--tail", "0.25", phrase(), "-" });
 
-    EXPECT_EQ (result.exitCode, 0) << result.err;
-    EXPECT_EQ (result.err, "");
-    ASSERT_GT (file.size(), 100u);
-    EXPECT_TRUE (result.out == file) << "standard output holds " << result.out.size() << " bytes";
-}
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_EQ (result.err, "");
+        ASSERT_GT (file.size(), 100u);
+        EXPECT_TRUE (result.out == file) << "standard output holds " << result.out.size() << " bytes";
+    }
 
-TEST_F (OutputTarget, AFifoIsWrittenIntoAndStaysAFifo)
-{
-    const auto file = phraseFile();
-    const auto fifo = scratch.path ("pipe.wav");
-    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+    TEST_F (OutputTarget, AFifoIsWrittenIntoAndStaysAFifo)
+    {
+        const auto file = phraseFile();
+        const auto fifo = scratch.path ("pipe.wav");
+        ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
 
-    auto received = std::async (std::launch::async, [&fifo] { return bytesOf (juce::File (fifo)); });
+        auto received = std::async (std::launch::async, [&fifo] { return bytesOf (juce::File (fifo)); });
 
-    // A writer of the test's own holds the FIFO open until the tool is done, so the reader
-    // ends even when the tool never writes into the FIFO.
-    int holder = -1;
-    for (int tries = 0; holder < 0 && tries < 5000; ++tries)
-        if ((holder = ::open (fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0)
-            juce::Thread::sleep (1);
-    ASSERT_GE (holder, 0);
+        // A writer of the test's own holds the FIFO open until the tool is done, so the reader
+        // ends even when the tool never writes into the FIFO.
+        int holder = -1;
+        for (int tries = 0; holder < 0 && tries < 5000; ++tries)
+            if ((holder = ::open (fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0)
+                juce::Thread::sleep (1);
+        ASSERT_GE (holder, 0);
 
-    const ToolResult result = runTool ({ "--tail", "0.25", phrase(), fifo });
-    ::close (holder);
+        const ToolResult result = runTool ({ "--tail", "0.25", phrase(), fifo });
+        ::close (holder);
 
-    EXPECT_EQ (result.exitCode, 0) << result.err;
-    EXPECT_TRUE (received.get() == asStream (file));
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (received.get() == asStream (file));
 
-    struct stat status {};
-    ASSERT_EQ (::stat (fifo.c_str(), &status), 0);
-    EXPECT_TRUE (S_ISFIFO (status.st_mode));
-}
+        struct stat status {};
+        ASSERT_EQ (::stat (fifo.c_str(), &status), 0);
+        EXPECT_TRUE (S_ISFIFO (status.st_mode));
+    }
 
-TEST_F (OutputTarget, TheLongestNameAFolderTakesIsWritten)
-{
-    const std::string name = std::string (251, 'n') + ".wav";
-    const auto before = scratch.names();
+    TEST_F (OutputTarget, TheLongestNameAFolderTakesIsWritten)
+    {
+        const std::string name = std::string (251, 'n') + ".wav";
+        const auto before = scratch.names();
 
-    const ToolResult result = runTool ({ "--tail", "0.25", phrase(), scratch.path (name) });
+        const ToolResult result = runTool ({ "--tail", "0.25", phrase(), scratch.path (name) });
 
-    EXPECT_EQ (result.exitCode, 0) << result.err;
-    auto expected = before;
-    expected.add (name);
-    expected.sort (false);
-    EXPECT_EQ (scratch.names(), expected);
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        auto expected = before;
+        expected.add (name);
+        expected.sort (false);
+        EXPECT_EQ (scratch.names(), expected);
+    }
 }

@@ -19,7 +19,6 @@ namespace dorva
     {
     protected:
         static constexpr double defaultRate = 48000.0;
-        static constexpr float outputCeiling = 0.92f;
 
         // The phrase: note 60 from beat 0 to beat 1 at 120 beats per minute, so it ends at 0.5 s.
         static constexpr double phraseEndSeconds = 0.5;

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "OutputCeiling.h"
 #include "RenderFixture.h"
 
 using namespace dorva;
@@ -42,7 +43,7 @@ namespace
             {
                 const float x = wav.samples.getSample (ch, i);
                 ASSERT_TRUE (std::isfinite (x)) << "channel " << ch << " sample " << i;
-                ASSERT_LE (std::abs (x), outputCeiling) << "channel " << ch << " sample " << i;
+                ASSERT_LE (std::abs (x), output::ceiling) << "channel " << ch << " sample " << i;
                 peak = std::max (peak, std::abs (x));
             }
 

@@ -47,7 +47,8 @@ namespace
     const Track halvedTempo { { 0, tempoOf (120.0) }, { 2 * beat, tempoOf (60.0) } };
     const Track noteOnBeatThree { { 3 * beat, noteOnOf (60) }, { 4 * beat, noteOffOf (60) } };
 
-    Track joined (Track a, const Track& b)
+    // The events of both tracks in one.
+    Track inOneTrack (Track a, const Track& b)
     {
         a.insert (a.end(), b.begin(), b.end());
         return a;
@@ -56,10 +57,10 @@ namespace
     INSTANTIATE_TEST_SUITE_P (
         Files, TempoMapTiming,
         ::testing::Values (
-            TimingCase { "Format0TempoChange", 0, { joined (halvedTempo, noteOnBeatThree) }, std::nullopt, 2.0, 3.0 },
+            TimingCase { "Format0TempoChange", 0, { inOneTrack (halvedTempo, noteOnBeatThree) }, std::nullopt, 2.0, 3.0 },
             TimingCase { "Format1TempoTrack", 1, { halvedTempo, noteOnBeatThree }, std::nullopt, 2.0, 3.0 },
             TimingCase { "TempoInTheLastTrack", 1, { { { 0, noteOnOf (60) }, { beat, noteOffOf (60) } },
-                                                              joined (halvedTempo, { { 5 * beat, noteOffOf (61) } }) },
+                                                              inOneTrack (halvedTempo, { { 5 * beat, noteOffOf (61) } }) },
                          std::nullopt, 0.0, 4.0 },
             // 120, then 240 from beat 1 (0.5 s), then 60 from beat 3 (1 s): beat 4 at 2 s.
             TimingCase { "ThreeTempi", 1,

@@ -61,105 +61,105 @@ namespace
     {
     };
 
-}
 
-TEST_P (HostileSweep, EngineTakesAnyInput)
-{
-    Random random (static_cast<Random::result_type> (GetParam().rate));
-    Engine engine;
-
-    for (int trial = 0; trial < trialsPerRate; ++trial)
+    TEST_P (HostileSweep, EngineTakesAnyInput)
     {
-        Patch patch;
-        for (int i = 0; i < parameterCount; ++i)
-            patch[i] = drawValue (random);
+        Random random (static_cast<Random::result_type> (GetParam().rate));
+        Engine engine;
 
-        engine.prepare (GetParam().rate, patch);
-        const int block = pick (random, blockSizes);
-
-        for (int b = 0; b < blocksPerTrial; ++b)
+        for (int trial = 0; trial < trialsPerRate; ++trial)
         {
+            Patch patch;
             for (int i = 0; i < parameterCount; ++i)
                 patch[i] = drawValue (random);
-            engine.setTargets (patch);
-            engine.setTempo (pick (random, hostileTempos));
-            engine.setPitchBend (static_cast<double> (pick (random, hostileValues)));
-            engine.setModWheel (static_cast<double> (pick (random, hostileValues)));
-            engine.noteOn (std::uniform_int_distribution<int> (0, 127) (random), static_cast<double> (drawValue (random)));
 
-            for (int i = 0; i < block; ++i)
-                engine.renderFrame();
-            engine.recoverFromNonFinite (block);
-        }
-    }
-}
+            engine.prepare (GetParam().rate, patch);
+            const int block = pick (random, blockSizes);
 
-TEST_P (HostileSweep, ReactorTakesAnyHostInput)
-{
-    Random random (static_cast<Random::result_type> (GetParam().rate) + 1u);
-    Reactor reactor;
-    TempoHead head;
-    reactor.setPlayHead (&head);
-    juce::MidiBuffer midi;
+            for (int b = 0; b < blocksPerTrial; ++b)
+            {
+                for (int i = 0; i < parameterCount; ++i)
+                    patch[i] = drawValue (random);
+                engine.setTargets (patch);
+                engine.setTempo (pick (random, hostileTempos));
+                engine.setPitchBend (static_cast<double> (pick (random, hostileValues)));
+                engine.setModWheel (static_cast<double> (pick (random, hostileValues)));
+                engine.noteOn (std::uniform_int_distribution<int> (0, 127) (random), static_cast<double> (drawValue (random)));
 
-    for (int trial = 0; trial < trialsPerRate; ++trial)
-    {
-        const int block = pick (random, blockSizes);
-        juce::AudioBuffer<float> buffer (2, block);
-        reactor.prepareToPlay (GetParam().rate, block);
-
-        for (int b = 0; b < blocksPerTrial; ++b)
-        {
-            // Normalised values as a host's automation would write them.
-            for (auto* parameter : reactor.getParameters())
-                parameter->setValue (drawValue (random));
-            head.bpm = pick (random, hostileTempos);
-
-            midi.clear();
-            const int at = std::uniform_int_distribution<int> (0, block - 1) (random);
-            midi.addEvent (juce::MidiMessage::noteOn (1, std::uniform_int_distribution<int> (0, 127) (random), static_cast<juce::uint8> (127)), at);
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, std::uniform_int_distribution<int> (0, 1) (random) * 16383), at);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, std::uniform_int_distribution<int> (0, 1) (random) * 127), at);
-
-            // And one to three bytes of anything after a status byte, as a broken controller sends them.
-            std::array<juce::uint8, 3> raw {};
-            for (auto& byte : raw)
-                byte = static_cast<juce::uint8> (std::uniform_int_distribution<int> (0, 255) (random));
-            raw[0] |= 0x80;
-            midi.addEvent (raw.data(), std::uniform_int_distribution<int> (1, 3) (random), at);
-            reactor.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block; ++i)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "trial " << trial << " block " << b;
+                    engine.renderFrame();
+                engine.recoverFromNonFinite (block);
+            }
         }
-
-        for (int i = 0; i < parameterCount; ++i)
-            ASSERT_TRUE (std::isfinite (reactor.parameter (i).get())) << "parameter " << i;
     }
 
-    reactor.setPlayHead (nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P (Sweep, HostileSweep, ::testing::Values (
-    RateCase { "at_8000", 8000.0 },
-    RateCase { "at_11025", 11025.0 },
-    RateCase { "at_44100", 44100.0 },
-    RateCase { "at_96000", 96000.0 },
-    RateCase { "at_384000", 384000.0 }),
-    CaseName());
-
-// Rates no host should give, straight into the engine.
-TEST (HostileSweep, EngineTakesAnyRate)
-{
-    Patch patch {};
-    for (const double rate : { notANumber, infinity, -infinity, -1.0, 0.0, 0.3, 1.0, 1.0e12 })
+    TEST_P (HostileSweep, ReactorTakesAnyHostInput)
     {
-        Engine engine;
-        engine.prepare (rate, patch);
-        engine.noteOn (60, 1.0);
-        for (int i = 0; i < 512; ++i)
-            engine.renderFrame();
-        engine.recoverFromNonFinite (512);
+        Random random (static_cast<Random::result_type> (GetParam().rate) + 1u);
+        Reactor reactor;
+        TempoHead head;
+        reactor.setPlayHead (&head);
+        juce::MidiBuffer midi;
+
+        for (int trial = 0; trial < trialsPerRate; ++trial)
+        {
+            const int block = pick (random, blockSizes);
+            juce::AudioBuffer<float> buffer (2, block);
+            reactor.prepareToPlay (GetParam().rate, block);
+
+            for (int b = 0; b < blocksPerTrial; ++b)
+            {
+                // Normalised values as a host's automation would write them.
+                for (auto* parameter : reactor.getParameters())
+                    parameter->setValue (drawValue (random));
+                head.bpm = pick (random, hostileTempos);
+
+                midi.clear();
+                const int at = std::uniform_int_distribution<int> (0, block - 1) (random);
+                midi.addEvent (juce::MidiMessage::noteOn (1, std::uniform_int_distribution<int> (0, 127) (random), static_cast<juce::uint8> (127)), at);
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, std::uniform_int_distribution<int> (0, 1) (random) * 16383), at);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, std::uniform_int_distribution<int> (0, 1) (random) * 127), at);
+
+                // And one to three bytes of anything after a status byte, as a broken controller sends them.
+                std::array<juce::uint8, 3> raw {};
+                for (auto& byte : raw)
+                    byte = static_cast<juce::uint8> (std::uniform_int_distribution<int> (0, 255) (random));
+                raw[0] |= 0x80;
+                midi.addEvent (raw.data(), std::uniform_int_distribution<int> (1, 3) (random), at);
+                reactor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < block; ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << "trial " << trial << " block " << b;
+            }
+
+            for (int i = 0; i < parameterCount; ++i)
+                ASSERT_TRUE (std::isfinite (reactor.parameter (i).get())) << "parameter " << i;
+        }
+
+        reactor.setPlayHead (nullptr);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Sweep, HostileSweep, ::testing::Values (
+        RateCase { "at_8000", 8000.0 },
+        RateCase { "at_11025", 11025.0 },
+        RateCase { "at_44100", 44100.0 },
+        RateCase { "at_96000", 96000.0 },
+        RateCase { "at_384000", 384000.0 }),
+        CaseName());
+
+    // Rates no host should give, straight into the engine.
+    TEST (HostileSweep, EngineTakesAnyRate)
+    {
+        Patch patch {};
+        for (const double rate : { notANumber, infinity, -infinity, -1.0, 0.0, 0.3, 1.0, 1.0e12 })
+        {
+            Engine engine;
+            engine.prepare (rate, patch);
+            engine.noteOn (60, 1.0);
+            for (int i = 0; i < 512; ++i)
+                engine.renderFrame();
+            engine.recoverFromNonFinite (512);
+        }
     }
 }

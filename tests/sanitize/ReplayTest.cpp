@@ -225,35 +225,32 @@ namespace
     class Generated : public Replay, public ::testing::WithParamInterface<GeneratedRecords>
     {
     };
-}
 
-TEST_P (Generated, LeaveTheStateAsTheirFieldsSay)
-{
-    const auto& c = GetParam();
-    Random random { fixedStart };
+    TEST_P (Generated, LeaveTheStateAsTheirFieldsSay)
+    {
+        const auto& c = GetParam();
+        Random random { fixedStart };
 
-    for (int n = 0; n < c.count; ++n)
-        ASSERT_TRUE (replay (c.make (random))) << "record " << n;
-}
+        for (int n = 0; n < c.count; ++n)
+            ASSERT_TRUE (replay (c.make (random))) << "record " << n;
+    }
 
-INSTANTIATE_TEST_SUITE_P (Reactor, Generated, ::testing::Values (
-    GeneratedRecords { "random_bytes_of_any_size",
-        [] (Random& r) { return randomBytes (r, static_cast<std::size_t> (randomInt (r, 0, 2 * SavedState::currentSize))); }, 2000 },
-    GeneratedRecords { "random_bytes_of_record_sizes",
-        [] (Random& r)
-        {
-            const std::array<int, 3> sizes { SavedState::olderSize, SavedState::olderSize + SavedState::fieldSize, SavedState::currentSize };
-            return randomBytes (r, static_cast<std::size_t> (sizes[static_cast<std::size_t> (randomInt (r, 0, 2))]));
-        }, 2000 },
-    GeneratedRecords { "current_records_of_random_words", [] (Random& r) { return recordOfRandomWords (r, SavedState::currentVersion); }, 2000 },
-    GeneratedRecords { "older_records_of_random_words", [] (Random& r) { return recordOfRandomWords (r, SavedState::olderVersion); }, 2000 },
-    GeneratedRecords { "current_records_near_the_ranges", [] (Random& r) { return plausibleRecord (r, SavedState::currentVersion); }, 2000 },
-    GeneratedRecords { "older_records_near_the_ranges", [] (Random& r) { return plausibleRecord (r, SavedState::olderVersion); }, 2000 },
-    GeneratedRecords { "damaged_records", mutatedRecord, 6000 }),
-    CaseName());
+    INSTANTIATE_TEST_SUITE_P (Reactor, Generated, ::testing::Values (
+        GeneratedRecords { "random_bytes_of_any_size",
+            [] (Random& r) { return randomBytes (r, static_cast<std::size_t> (randomInt (r, 0, 2 * SavedState::currentSize))); }, 2000 },
+        GeneratedRecords { "random_bytes_of_record_sizes",
+            [] (Random& r)
+            {
+                const std::array<int, 3> sizes { SavedState::olderSize, SavedState::olderSize + SavedState::fieldSize, SavedState::currentSize };
+                return randomBytes (r, static_cast<std::size_t> (sizes[static_cast<std::size_t> (randomInt (r, 0, 2))]));
+            }, 2000 },
+        GeneratedRecords { "current_records_of_random_words", [] (Random& r) { return recordOfRandomWords (r, SavedState::currentVersion); }, 2000 },
+        GeneratedRecords { "older_records_of_random_words", [] (Random& r) { return recordOfRandomWords (r, SavedState::olderVersion); }, 2000 },
+        GeneratedRecords { "current_records_near_the_ranges", [] (Random& r) { return plausibleRecord (r, SavedState::currentVersion); }, 2000 },
+        GeneratedRecords { "older_records_near_the_ranges", [] (Random& r) { return plausibleRecord (r, SavedState::olderVersion); }, 2000 },
+        GeneratedRecords { "damaged_records", mutatedRecord, 6000 }),
+        CaseName());
 
-namespace
-{
     // Calls a host should not make but might: no data, or a size that is not a size.
     struct OddCall
     {
@@ -267,31 +264,28 @@ namespace
     class OddCalls : public Replay, public ::testing::WithParamInterface<OddCall>
     {
     };
-}
 
-TEST_P (OddCalls, ChangeNothing)
-{
-    const auto& c = GetParam();
-    Random random { fixedStart };
-    const Bytes record = plausibleRecord (random, SavedState::currentVersion);
-    const auto before = expected::stateOf (reactor);
+    TEST_P (OddCalls, ChangeNothing)
+    {
+        const auto& c = GetParam();
+        Random random { fixedStart };
+        const Bytes record = plausibleRecord (random, SavedState::currentVersion);
+        const auto before = expected::stateOf (reactor);
 
-    reactor.setStateInformation (c.withData ? record.data() : nullptr, c.size);
+        reactor.setStateInformation (c.withData ? record.data() : nullptr, c.size);
 
-    EXPECT_EQ (expected::stateOf (reactor), before);
-}
+        EXPECT_EQ (expected::stateOf (reactor), before);
+    }
 
-INSTANTIATE_TEST_SUITE_P (Reactor, OddCalls, ::testing::Values (
-    OddCall { "no_data_of_current_size", false, SavedState::currentSize },
-    OddCall { "no_data_of_older_size", false, SavedState::olderSize },
-    OddCall { "no_data_and_no_size", false, 0 },
-    OddCall { "negative_current_size", true, -SavedState::currentSize },
-    OddCall { "negative_older_size", true, -SavedState::olderSize },
-    OddCall { "lowest_size", true, INT_MIN }),
-    CaseName());
+    INSTANTIATE_TEST_SUITE_P (Reactor, OddCalls, ::testing::Values (
+        OddCall { "no_data_of_current_size", false, SavedState::currentSize },
+        OddCall { "no_data_of_older_size", false, SavedState::olderSize },
+        OddCall { "no_data_and_no_size", false, 0 },
+        OddCall { "negative_current_size", true, -SavedState::currentSize },
+        OddCall { "negative_older_size", true, -SavedState::olderSize },
+        OddCall { "lowest_size", true, INT_MIN }),
+        CaseName());
 
-namespace
-{
     struct CorpusFile
     {
         std::string name;
@@ -322,15 +316,15 @@ namespace
     class Corpus : public Replay, public ::testing::WithParamInterface<CorpusFile>
     {
     };
-}
 
-// The fuzz target's starting inputs, each into a fresh instance and then once more into
-// the state the first restore left.
-TEST_P (Corpus, RestoresAsItsFieldsSay)
-{
-    const Bytes record = contentsOf (GetParam().path);
-    EXPECT_TRUE (replay (record));
-    EXPECT_TRUE (replay (record));
-}
+    // The fuzz target's starting inputs, each into a fresh instance and then once more into
+    // the state the first restore left.
+    TEST_P (Corpus, RestoresAsItsFieldsSay)
+    {
+        const Bytes record = contentsOf (GetParam().path);
+        EXPECT_TRUE (replay (record));
+        EXPECT_TRUE (replay (record));
+    }
 
-INSTANTIATE_TEST_SUITE_P (Reactor, Corpus, ::testing::ValuesIn (corpusFiles()), CaseName());
+    INSTANTIATE_TEST_SUITE_P (Reactor, Corpus, ::testing::ValuesIn (corpusFiles()), CaseName());
+}

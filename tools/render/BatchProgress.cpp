@@ -9,19 +9,19 @@ namespace dorva
 {
     namespace
     {
-        constexpr int secondsPerMinute = 60;
-        constexpr int secondsPerHour = 3600;
+        constexpr int wholeSecondsPerMinute = 60;
+        constexpr int wholeSecondsPerHour = 3600;
 
         std::string duration (double seconds)
         {
             const auto whole = static_cast<int> (std::lround (seconds));
 
-            if (whole >= secondsPerHour)
-                return juce::String::formatted ("%d:%02d:%02d", whole / secondsPerHour, whole % secondsPerHour / secondsPerMinute,
-                                                whole % secondsPerMinute)
+            if (whole >= wholeSecondsPerHour)
+                return juce::String::formatted ("%d:%02d:%02d", whole / wholeSecondsPerHour, whole % wholeSecondsPerHour / wholeSecondsPerMinute,
+                                                whole % wholeSecondsPerMinute)
                     .toStdString();
 
-            return juce::String::formatted ("%d:%02d", whole / secondsPerMinute, whole % secondsPerMinute).toStdString();
+            return juce::String::formatted ("%d:%02d", whole / wholeSecondsPerMinute, whole % wholeSecondsPerMinute).toStdString();
         }
     }
 

@@ -10,7 +10,7 @@ namespace dorva
         const std::string endOfOptions = "--";
         const std::string shortHelp = "-h";
         const std::string batchCommand = "batch";
-        constexpr char valueSeparator = '=';
+        constexpr char inlineValueSeparator = '=';
 
         struct Reader
         {
@@ -25,7 +25,7 @@ namespace dorva
             std::size_t readOption (const std::vector<std::string>& arguments, std::size_t i)
             {
                 const std::string body = arguments[i].substr (optionPrefix.size());
-                const auto separator = body.find (valueSeparator);
+                const auto separator = body.find (inlineValueSeparator);
                 const std::string name = body.substr (0, separator);
                 const bool inlineValue = separator != std::string::npos;
                 const OptionRow* row = findOption (name);

@@ -1,5 +1,7 @@
 #include "ControllerMap.h"
 
+#include "ChannelMessage.h"
+
 namespace dorva
 {
     namespace
@@ -7,7 +9,6 @@ namespace dorva
         constexpr std::uint8_t statusKindMask = 0xF0;
         constexpr std::uint8_t controlChange = 0xB0;
         constexpr std::uint8_t controlChangeSize = 3;
-        constexpr float controllerMaximum = 127.0f;
     }
 
     ControllerMap::ControllerMap() noexcept
@@ -38,7 +39,7 @@ namespace dorva
     void ControllerMap::apply (Reactor& reactor, const TimedEvent& event) const
     {
         const int index = parameterOf[event.bytes[1]];
-        const float proportion = static_cast<float> (event.bytes[2]) / controllerMaximum;
+        const float proportion = static_cast<float> (event.bytes[2]) / static_cast<float> (controllerMaximum);
         reactor.setParameterValue (index, reactor.parameter (index).convertFrom0to1 (proportion));
     }
 }

@@ -1,19 +1,20 @@
 #include "DemoPhrase.h"
 
+#include "ChannelMessage.h"
+#include "TempoMap.h"
+
 #include <array>
 
 namespace dorva
 {
     namespace
     {
-        constexpr double secondsPerMinute = 60.0;
         constexpr double bpm = 120.0;
-        constexpr double secondsPerBeat = secondsPerMinute / bpm;
+        constexpr double secondsPerBeat = TempoMap::secondsPerMinute / bpm;
         constexpr int beatsPerBar = 4;
         constexpr int channel = 1;
         constexpr int modWheel = 1;
         constexpr int modWheelSteps = 16;
-        constexpr int controllerMaximum = 127;
 
         constexpr double microsecondsPerSecond = 1.0e6;
 

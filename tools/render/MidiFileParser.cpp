@@ -21,7 +21,6 @@ namespace dorva
         constexpr std::uint8_t timeSignatureType = 0x58;
         constexpr std::uint32_t tempoBytes = 3;
         constexpr double microsecondsPerSecond = 1000000.0;
-        constexpr double secondsPerMinute = 60.0;
         constexpr double defaultSecondsPerQuarter = 0.5;
         constexpr int secondsPerHour = 3600;
 
@@ -459,7 +458,7 @@ namespace dorva
         for (const auto& mark : marks)
             if (mark.isTempo && mark.microsecondsPerQuarter > 0)
                 performance.tempo.add (clock.secondsAt (mark.tick),
-                                       secondsPerMinute / (mark.microsecondsPerQuarter / microsecondsPerSecond));
+                                       TempoMap::secondsPerMinute / (mark.microsecondsPerQuarter / microsecondsPerSecond));
 
         // Second walk: the channel messages, each track's simultaneous notes put in order.
         auto& events = performance.events;

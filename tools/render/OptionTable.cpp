@@ -15,7 +15,7 @@ namespace dorva
 {
     namespace
     {
-        constexpr char valueSeparator = '=';
+        constexpr char pairSeparator = '=';
         constexpr char rangeSeparator = '-';
         constexpr char shardSeparator = '/';
         const std::string demoInput = "demo";
@@ -108,7 +108,7 @@ namespace dorva
 
         std::string readSetting (OptionReading& reading, const std::string& text)
         {
-            const auto separator = text.find (valueSeparator);
+            const auto separator = text.find (pairSeparator);
 
             if (separator == std::string::npos)
                 return "expected INDEX=VALUE, got " + quoted (text);
@@ -133,7 +133,7 @@ namespace dorva
 
         std::string readController (OptionReading& reading, const std::string& text)
         {
-            const auto separator = text.find (valueSeparator);
+            const auto separator = text.find (pairSeparator);
 
             if (separator == std::string::npos)
                 return "expected NUMBER=PARAM, got " + quoted (text);

@@ -6,7 +6,6 @@ namespace dorva
 {
     namespace
     {
-        constexpr double secondsPerMinute = 60.0;
     }
 
     RenderPlayHead::RenderPlayHead (const TempoMap& tempo, double sampleRate)
@@ -25,7 +24,7 @@ namespace dorva
                 continue;
             }
 
-            const double beats = last.beatsAtStart + static_cast<double> (start - last.start) / rate * last.bpm / secondsPerMinute;
+            const double beats = last.beatsAtStart + static_cast<double> (start - last.start) / rate * last.bpm / TempoMap::secondsPerMinute;
             segments.push_back ({ start, change.bpm, beats });
         }
     }
@@ -42,7 +41,7 @@ namespace dorva
     {
         const Segment& segment = segments[current];
         const double beats = segment.beatsAtStart
-                             + static_cast<double> (position - segment.start) / rate * segment.bpm / secondsPerMinute;
+                             + static_cast<double> (position - segment.start) / rate * segment.bpm / TempoMap::secondsPerMinute;
 
         PositionInfo info;
         info.setIsPlaying (true);

@@ -6,7 +6,6 @@ namespace dorva
 {
     namespace
     {
-        constexpr double secondsPerMinute = 60.0;
         constexpr int longestChannelMessage = 3;
     }
 
@@ -26,7 +25,7 @@ namespace dorva
                 const double secondsPerBeat = message.getTempoSecondsPerQuarterNote();
 
                 if (secondsPerBeat > 0.0)
-                    performance.tempo.add (seconds, secondsPerMinute / secondsPerBeat);
+                    performance.tempo.add (seconds, TempoMap::secondsPerMinute / secondsPerBeat);
             }
             else if (! message.isMetaEvent() && message.getRawDataSize() <= longestChannelMessage)
             {

@@ -11,6 +11,7 @@ namespace dorva
     {
     public:
         static constexpr double defaultBpm = 120.0;
+        static constexpr double secondsPerMinute = 60.0;
 
         struct Change
         {
