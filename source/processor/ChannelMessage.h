@@ -3,7 +3,8 @@
 // Whether a short MIDI message is a complete, well-formed channel message: a status byte from
 // 0x80 to 0xEF followed by at least as many data bytes as that status needs, each below 0x80.
 // Anything else (a lone data byte, a cut-off message, a data byte with its top bit set, or a
-// system message) is not one; the audio callback passes on only channel messages.
+// system message) is not one; the audio callback passes on only channel messages. Beside it,
+// the controller values and numbers the instrument reads.
 
 #include <cstdint>
 
@@ -11,6 +12,9 @@ namespace dorva
 {
     // The highest value a data byte carries, a controller's value at its top.
     inline constexpr int controllerMaximum = 0x7f;
+
+    // The controller number of the modulation wheel.
+    inline constexpr int modWheelController = 1;
 
     // The data bytes a channel status takes: one for program change and channel pressure,
     // two for the others; 0 for anything that is not a channel status.

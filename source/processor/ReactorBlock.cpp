@@ -14,7 +14,6 @@ namespace dorva
         constexpr int longestShortMessage = 3;
         constexpr int pitchWheelCentre = 8192;
         constexpr double pitchWheelStepsPerSemitone = 4096.0;
-        constexpr int modWheelController = 1;
         constexpr juce::uint8 noteOnOnChannelOne = 0x90;
         constexpr juce::uint8 noteOffOnChannelOne = 0x80;
     }

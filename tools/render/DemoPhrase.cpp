@@ -13,7 +13,6 @@ namespace dorva
         constexpr double secondsPerBeat = TempoMap::secondsPerMinute / bpm;
         constexpr int beatsPerBar = 4;
         constexpr int channel = 1;
-        constexpr int modWheel = 1;
         constexpr int modWheelSteps = 16;
 
         constexpr double microsecondsPerSecond = 1.0e6;
@@ -58,7 +57,7 @@ namespace dorva
     {
         juce::MidiMessageSequence sequence;
         sequence.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (secondsPerBeat * microsecondsPerSecond)), 0.0);
-        sequence.addEvent (juce::MidiMessage::controllerEvent (channel, modWheel, 0), 0.0);
+        sequence.addEvent (juce::MidiMessage::controllerEvent (channel, modWheelController, 0), 0.0);
 
         double beat = 0.0;
 
@@ -82,7 +81,7 @@ namespace dorva
         for (int i = 1; i <= 2 * modWheelSteps; ++i)
         {
             const int rising = i <= modWheelSteps ? i : 2 * modWheelSteps - i;
-            sequence.addEvent (juce::MidiMessage::controllerEvent (channel, modWheel, rising * controllerMaximum / modWheelSteps),
+            sequence.addEvent (juce::MidiMessage::controllerEvent (channel, modWheelController, rising * controllerMaximum / modWheelSteps),
                                toSeconds (beat + i * step));
         }
 
