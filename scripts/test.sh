@@ -27,26 +27,28 @@ tsan_targets="state_concurrency_tests dorva-render"
 started=$SECONDS
 phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
 
-# The main folder first: the other two take juceaide from the cache.
-phase "configuring"
+# The main folder is configured first; the sanitizer folders then take juceaide from the cache.
+phase "configuring the main build"
 ./scripts/configure.sh "$build"
-./scripts/configure.sh "$asan" -DDORVA_BUILD_BENCHMARKS=OFF -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON
-./scripts/configure.sh "$tsan" -DDORVA_BUILD_BENCHMARKS=OFF -DDORVA_SANITIZE=thread
 
 # The three build at once: each ends on a few long sources (JUCE's GUI modules) while the
-# others fill the cores. The sanitizer builds write their messages to a log in their folder.
+# others fill the cores. The sanitizer builds are configured and built in the background and
+# write their messages to build.log in their folders, shown when they fail.
 phase "building"
 sanitizer_build() {
     local dir=$1 targets=$2
+    shift 2
+    mkdir -p "$dir"
     # shellcheck disable=SC2086 # the target list is split on purpose
-    if ! cmake --build "$dir" --parallel "$(((jobs + 1) / 2))" --target $targets > "$dir/build.log" 2>&1; then
+    if ! { ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@" &&
+           cmake --build "$dir" --parallel "$(((jobs + 1) / 2))" --target $targets; } > "$dir/build.log" 2>&1; then
         cat "$dir/build.log"
         return 1
     fi
 }
-sanitizer_build "$asan" "$asan_targets" &
+sanitizer_build "$asan" "$asan_targets" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON &
 asan_build=$!
-sanitizer_build "$tsan" "$tsan_targets" &
+sanitizer_build "$tsan" "$tsan_targets" -DDORVA_SANITIZE=thread &
 tsan_build=$!
 main_status=0
 cmake --build "$build" --parallel "$jobs" || main_status=$?
