@@ -10,7 +10,8 @@ set -euo pipefail
 build=$1
 shift
 
-artefacts=$(find "$build/plugin/Dorva_artefacts" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+# The artefacts of the build's configuration (Release, Debug, ...), beside JUCE's generated code.
+artefacts=$(find "$build/plugin/Dorva_artefacts" -mindepth 2 -maxdepth 2 -type d -name LV2 -printf '%h\n' | head -n 1)
 [ -d "$artefacts/LV2/DORVA-DEMO.lv2" ] && [ -d "$artefacts/VST3/DORVA-DEMO.vst3" ] || {
     echo "stale-home.sh: no built bundles in $build (build first)" >&2
     exit 2

@@ -110,9 +110,11 @@ void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
     return operator new (size, tag);
 }
 
-// The sized forms are declared here too: not every compiler declares them by default.
+// The sized forms are declared here where the compiler does not declare them itself.
+#if ! defined(__cpp_sized_deallocation)
 void operator delete (void* pointer, std::size_t) noexcept;
 void operator delete[] (void* pointer, std::size_t) noexcept;
+#endif
 
 void operator delete (void* pointer) noexcept { __libc_free (pointer); }
 void operator delete[] (void* pointer) noexcept { __libc_free (pointer); }
