@@ -31,41 +31,51 @@ phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
 phase "configuring the main build"
 ./scripts/configure.sh "$build"
 
-# The three build at once: each ends on a few long sources (JUCE's GUI modules) while the
-# others fill the cores. The sanitizer builds are configured and built in the background and
-# write their messages to build.log in their folders, shown when they fail.
-phase "building"
+# The sanitizer builds are configured and built in the background, at the lowest priority, and
+# write their messages to build.log in their folders (shown when they fail). The main build and
+# then its tests have the cores first; the sanitizer builds take what is left, the tail of the
+# main build, where a few long sources (JUCE's GUI modules) keep only some cores busy, and the
+# moments a test waits for a window or a program.
+set -m # each background build is a process group of its own, stopped whole if this script stops
+background=()
+stop_background() {
+    for pid in "${background[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
+    done
+}
+trap stop_background EXIT
+
 sanitizer_build() {
     local dir=$1 targets=$2
     shift 2
     mkdir -p "$dir"
     # shellcheck disable=SC2086 # the target list is split on purpose
-    if ! { ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@" &&
-           cmake --build "$dir" --parallel "$(((jobs + 1) / 2))" --target $targets; } > "$dir/build.log" 2>&1; then
+    if ! { nice -n 19 ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@" &&
+           nice -n 19 cmake --build "$dir" --parallel "$jobs" --target $targets; } > "$dir/build.log" 2>&1; then
         cat "$dir/build.log"
+        echo "the build in $dir failed" >&2
         return 1
     fi
 }
 sanitizer_build "$asan" "$asan_targets" -DDORVA_SANITIZE=address,undefined -DDORVA_FUZZ=ON &
 asan_build=$!
+background+=("$asan_build")
 sanitizer_build "$tsan" "$tsan_targets" -DDORVA_SANITIZE=thread &
 tsan_build=$!
-main_status=0
-cmake --build "$build" --parallel "$jobs" || main_status=$?
-asan_status=0
-wait "$asan_build" || asan_status=$?
-tsan_status=0
-wait "$tsan_build" || tsan_status=$?
-if [ "$main_status" -ne 0 ] || [ "$asan_status" -ne 0 ] || [ "$tsan_status" -ne 0 ]; then
-    echo "build failed (main $main_status, $asan $asan_status, $tsan $tsan_status)" >&2
-    exit 1
-fi
+background+=("$tsan_build")
+
+phase "building"
+cmake --build "$build" --parallel "$jobs"
 
 # The tests run as on a machine that already has an older DORVA installed in the home and must
-# leave that home as it was (scripts/stale-home.sh); one suite after another, each with every core.
+# leave that home as it was (scripts/stale-home.sh); one suite after another.
 phase "testing the main build"
 ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+phase "waiting for the AddressSanitizer build"
+wait "$asan_build"
 phase "testing under AddressSanitizer and UndefinedBehaviorSanitizer"
 ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$asan" -L sanitize --output-on-failure --parallel "$jobs"
+phase "waiting for the ThreadSanitizer build"
+wait "$tsan_build"
 phase "testing under ThreadSanitizer"
 ./scripts/stale-home.sh "$build" xvfb-run -a ctest --test-dir "$tsan" -L sanitize --output-on-failure --parallel "$jobs"
