@@ -26,6 +26,12 @@ if(DORVA_SANITIZE)
     add_compile_options(-fsanitize=${DORVA_SANITIZE} -fno-omit-frame-pointer -gline-tables-only -O1)
     add_link_options(-fsanitize=${DORVA_SANITIZE})
     set(DORVA_JUCE_MODULE_OPTIONS -O0)
+    # The AddressSanitizer build's checks (the saved state, hostile inputs, the fuzzers) never
+    # open an editor: JUCE's drawing and GUI modules, a third of its build, are not instrumented
+    # there. The ThreadSanitizer build paints the editor under load and instruments them.
+    if(DORVA_SANITIZE MATCHES "address")
+        set(DORVA_JUCE_GUI_MODULE_OPTIONS -fno-sanitize=all)
+    endif()
 
     if(DORVA_SANITIZE MATCHES "undefined")
         # Besides the checks of "undefined": a double that is not a number, or too large,

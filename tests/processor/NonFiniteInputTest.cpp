@@ -27,14 +27,14 @@ namespace
     constexpr float floatNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float floatInfinity = std::numeric_limits<float>::infinity();
 
-    struct TempoCase
+    struct HostTempoCase
     {
         const char* name;
         double hostTempo;
         double engineTempo; // after a block at 90 BPM, then one at the host tempo
     };
 
-    class HostTempo : public ReactorFixture, public ::testing::WithParamInterface<TempoCase>
+    class HostTempo : public ReactorFixture, public ::testing::WithParamInterface<HostTempoCase>
     {
     };
 
@@ -61,12 +61,12 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Reactor, HostTempo, ::testing::Values (
-        TempoCase { "nan", std::numeric_limits<double>::quiet_NaN(), 90.0 },
-        TempoCase { "plus_infinity", infinity, 90.0 },
-        TempoCase { "minus_infinity", -infinity, 90.0 },
-        TempoCase { "zero", 0.0, 10.0 },
-        TempoCase { "negative", -120.0, 10.0 },
-        TempoCase { "huge", 1.0e300, 500.0 }),
+        HostTempoCase { "nan", std::numeric_limits<double>::quiet_NaN(), 90.0 },
+        HostTempoCase { "plus_infinity", infinity, 90.0 },
+        HostTempoCase { "minus_infinity", -infinity, 90.0 },
+        HostTempoCase { "zero", 0.0, 10.0 },
+        HostTempoCase { "negative", -120.0, 10.0 },
+        HostTempoCase { "huge", 1.0e300, 500.0 }),
         CaseName());
 
     // One way of writing a value into parameter k: a normalised value for the host's calls,

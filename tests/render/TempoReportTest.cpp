@@ -8,7 +8,7 @@ using namespace dorva;
 
 namespace
 {
-    constexpr int block = 512;
+    constexpr int renderBlock = 512;
     const std::vector<std::string> tempoSyncedProgram { "--program", "5", "--block", "512", "--tail", "0" };
 
     // Note 48 held for 3 s, with the tempo changes given as (seconds, beats per minute) at the
@@ -68,13 +68,13 @@ namespace
         EXPECT_EQ (fast.length(), slow.length());
         const int difference = firstDifference (fast, slow);
         EXPECT_GE (difference, 0);
-        EXPECT_LT (difference, block);
+        EXPECT_LT (difference, renderBlock);
     }
 
     TEST_F (TempoReport, AChangeTakesEffectFromTheFirstBlockStartingAtOrAfterIt)
     {
         constexpr double changeSeconds = 1.0; // sample 48000, inside the block that starts at 47616
-        const int firstBlockAfter = (juce::roundToInt (changeSeconds * defaultRate) + block - 1) / block * block;
+        const int firstBlockAfter = (juce::roundToInt (changeSeconds * defaultRate) + renderBlock - 1) / renderBlock * renderBlock;
 
         const WavContents steady = renderWithTempi ("steady", { { 0.0, 120.0 } });
         const WavContents changed = renderWithTempi ("changed", { { 0.0, 120.0 }, { changeSeconds, 90.0 } });
@@ -82,6 +82,6 @@ namespace
         ASSERT_TRUE (steady.valid && changed.valid);
         const int difference = firstDifference (steady, changed);
         EXPECT_GE (difference, firstBlockAfter);
-        EXPECT_LT (difference, firstBlockAfter + block);
+        EXPECT_LT (difference, firstBlockAfter + renderBlock);
     }
 }

@@ -8,7 +8,7 @@ namespace dorva
 {
     namespace
     {
-        SavedStateFile failure (const juce::File& file, const std::string& why)
+        SavedStateFile unreadableState (const juce::File& file, const std::string& why)
         {
             return { std::nullopt, "cannot read the state '" + file.getFullPathName().toStdString() + "': " + why };
         }
@@ -17,12 +17,12 @@ namespace dorva
     SavedStateFile readSavedStateFile (const juce::File& file)
     {
         if (const auto why = whyNotAFile (file))
-            return failure (file, *why);
+            return unreadableState (file, *why);
 
         juce::MemoryBlock record;
 
         if (! file.loadFileAsData (record))
-            return failure (file, "it cannot be opened");
+            return unreadableState (file, "it cannot be opened");
 
         const auto size = static_cast<int> (record.getSize());
         const bool knownSize = size == SavedState::currentSize || size == SavedState::olderSize;
@@ -31,7 +31,7 @@ namespace dorva
         const bool older = size == SavedState::olderSize && version == SavedState::olderVersion;
 
         if (! current && ! older)
-            return failure (file, "not a saved state of this instrument (" + std::to_string (SavedState::currentSize)
+            return unreadableState (file, "not a saved state of this instrument (" + std::to_string (SavedState::currentSize)
                                       + " bytes of version " + std::to_string (SavedState::currentVersion) + ", or "
                                       + std::to_string (SavedState::olderSize) + " bytes of version "
                                       + std::to_string (SavedState::olderVersion) + ")");
