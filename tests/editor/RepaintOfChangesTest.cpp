@@ -14,7 +14,8 @@ using namespace dorva;
 // The panel asks only for the boxes of what changed at each tick. Painting just those regions,
 // the way JUCE's peer does, into a picture kept between frames must give at every frame the
 // picture a paint of everything from scratch gives. Random sequences of changes drive it; a
-// failing sequence prints its seed, which --gtest_random_seed=N replays.
+// failing run prints the number its changes were drawn from, and --gtest_random_seed=N plays
+// that run again.
 
 namespace
 {
@@ -158,9 +159,9 @@ namespace
     TEST_P (RepaintOfChanges, GivesAtEveryFrameThePictureOfAPaintFromScratch)
     {
         const auto flag = static_cast<std::uint32_t> (GTEST_FLAG_GET (random_seed));
-        const std::uint32_t seed = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
-        SCOPED_TRACE ("seed " + std::to_string (seed) + " (replay with --gtest_random_seed=" + std::to_string (seed) + ")");
-        std::mt19937 random (seed);
+        const std::uint32_t runNumber = flag != 0 ? flag : 1 + std::random_device {}() % 99999; // within the flag's range
+        SCOPED_TRACE ("run " + std::to_string (runNumber) + " (again with --gtest_random_seed=" + std::to_string (runNumber) + ")");
+        std::mt19937 random (runNumber);
         const auto below = [&random] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
         const auto between = [&random] (float a, float b) { return std::uniform_real_distribution<float> (a, b) (random); };
 
