@@ -1,8 +1,8 @@
 # Sanitizer builds. DORVA_SANITIZE instruments the whole build, JUCE included, so that a fault
 # is seen wherever it happens (only the AddressSanitizer build leaves out JUCE's drawing and GUI
 # modules, which its checks never run); DORVA_FUZZ adds the libFuzzer targets for the saved
-# state and the MIDI file reading. A sanitizer build is quick to build: our code at -O1, fast enough for the
-# sanitized tests, and JUCE's module sources, most of the build, unoptimised
+# state and the MIDI file reading. A sanitizer build is quick to build: our code at -O1, fast
+# enough for the sanitized tests, and JUCE's module sources, most of the build, unoptimised
 # (DORVA_JUCE_MODULE_OPTIONS, for the targets that compile them).
 #   -DDORVA_SANITIZE=address,undefined   AddressSanitizer and UndefinedBehaviorSanitizer
 #   -DDORVA_SANITIZE=thread              ThreadSanitizer
