@@ -16,18 +16,6 @@ namespace dorva::python
         return pybind11::str (value.get_type().attr ("__name__"));
     }
 
-    // Whether a value is a whole number as Python counts them (an int, numpy's integers; not
-    // a bool), and its decimal text.
-    inline bool isWholeNumber (const pybind11::handle& value)
-    {
-        return PyIndex_Check (value.ptr()) != 0 && ! PyBool_Check (value.ptr());
-    }
-
-    inline std::string wholeNumberText (const pybind11::handle& value)
-    {
-        return pybind11::repr (pybind11::int_ (pybind11::reinterpret_borrow<pybind11::object> (value)));
-    }
-
     // Raises ValueError with "label: why" unless why is empty.
     inline void refuseUnless (const std::string& why, const std::string& label)
     {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dorva::python
 {
@@ -37,6 +38,9 @@ namespace dorva::python
         Instrument (const Instrument& other);
         Instrument& operator= (const Instrument&) = delete;
 
+        // Becomes another instrument at its rate and block, set up the same way.
+        void assign (const Instrument& other);
+
         int rate() const noexcept { return static_cast<int> (job.sampleRate); }
         int block() const noexcept { return job.blockSize; }
 
@@ -44,7 +48,11 @@ namespace dorva::python
         void setProgram (const pybind11::object& number);
 
         float parameter (const pybind11::object& key) const;
+        float parameterAt (int index) const;
         void setParameter (const pybind11::object& key, const pybind11::object& value);
+
+        // Settings read and checked already (settingsOf), applied in order.
+        void setParameters (const std::vector<ParameterSetting>& settings);
 
         pybind11::bytes state() const;
         void setState (const pybind11::object& record);
@@ -74,6 +82,12 @@ namespace dorva::python
         void setUp();
     };
 
-    // Renders a prepared render, without the GIL while it runs.
-    pybind11::array_t<float> renderPrepared (const PreparedRender& render);
+    // The bytes a render's array takes at least: its frames up to the last event, and its tail
+    // when the tail's length is given.
+    std::uint64_t certainBytes (const PreparedRender& render);
+
+    // Renders a prepared render on the calling thread, without the GIL while it runs; Ctrl-C
+    // (and check, when it raises: see SignalWatch) stops it within a few milliseconds and raises.
+    // Refused at once (MemoryError) when the array cannot be had.
+    pybind11::array_t<float> renderPrepared (const PreparedRender& render, const pybind11::object& check = pybind11::none());
 }
