@@ -1,5 +1,8 @@
 """A job list rendered on a Dask cluster of two worker processes, started by the test on this
-machine's loopback and closed at its end, equals the single-process render byte for byte."""
+machine's loopback and closed at its end, equals the single-process render byte for byte; a
+task cancelled on a cluster stops its render."""
+
+import time
 
 import distributed
 
@@ -27,3 +30,23 @@ def test_two_worker_processes_render_the_jobs_byte_for_byte(tmp_path):
         rendered = client.gather(futures)
 
     assert [samples.tobytes() for samples in rendered] == expected
+
+
+def test_a_cancelled_task_stops_its_render_and_frees_the_worker(tmp_path):
+    # One worker thread: the second task runs only once the first has let it go. The first
+    # renders for many seconds unless its cancellation stops it.
+    long_job = {"rate": 8000, "notes": [(0, 3000, 48, 100)], "tail": 0}
+    short_job = {"notes": [(0, 0.1, 60, 100)], "tail": 0}
+
+    # In this process, its scheduler and worker speaking over Dask's in-process transport.
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                                  dashboard_address=None, local_directory=str(tmp_path)) as cluster, \
+            distributed.Client(cluster) as client:
+        running = client.submit(dorva.render_job, long_job, pure=False)
+        while not any(client.processing().values()):
+            time.sleep(0.01)
+        time.sleep(0.2)  # under way
+        running.cancel()
+        short = client.submit(dorva.render_job, short_job, pure=False)
+        assert short.result(timeout=3).tobytes() == dorva.render_job(short_job).tobytes()
+        assert running.cancelled()
