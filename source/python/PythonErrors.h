@@ -16,10 +16,22 @@ namespace dorva::python
         return pybind11::str (value.get_type().attr ("__name__"));
     }
 
+    // The command line's sentence, with its pointers to options turned into the module's calls
+    // ("see --list": "see dorva.programs()").
+    inline std::string inPythonWords (std::string why)
+    {
+        const std::string option = "see --list";
+
+        if (const auto at = why.find (option); at != std::string::npos)
+            why.replace (at, option.size(), "see dorva.programs()");
+
+        return why;
+    }
+
     // Raises ValueError with "label: why" unless why is empty.
     inline void refuseUnless (const std::string& why, const std::string& label)
     {
         if (! why.empty())
-            throw pybind11::value_error (label + ": " + why);
+            throw pybind11::value_error (label + ": " + inPythonWords (why));
     }
 }
