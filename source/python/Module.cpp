@@ -112,8 +112,6 @@ PYBIND11_MODULE (_dorva, module)
         return all;
     });
 
-    module.def ("parameter_index", [] (const py::object& key) { return dorva::python::parameterIndexOf (key); });
-
     module.def ("value_text", [] (const py::object& key, const py::object& value)
     {
         const int index = dorva::python::parameterIndexOf (key);
@@ -261,8 +259,14 @@ PYBIND11_MODULE (_dorva, module)
     module.def ("render_job", &dorva::python::renderJob, py::arg ("job"), py::arg ("check") = py::none());
 
     py::class_<dorva::python::RenderStream> (module, "RenderStream")
-        .def (py::init<const py::object&, const py::object&, bool>(), py::arg ("jobs"), py::arg ("workers") = py::none(),
-              py::arg ("ordered") = true)
+        .def (py::init ([] (const py::object& jobs, const py::object& workers, const py::object& ordered)
+        {
+            if (! PyBool_Check (ordered.ptr()))
+                throw py::type_error ("ordered: expected True or False, got " + dorva::python::typeName (ordered));
+
+            return std::make_unique<dorva::python::RenderStream> (jobs, workers, ordered.ptr() == Py_True);
+        }),
+              py::arg ("jobs"), py::arg ("workers") = py::none(), py::arg ("ordered") = true)
         .def ("__iter__", [] (const py::object& self) { return self; })
         .def ("__next__", [] (const py::object& self) { return readyObject<dorva::python::RenderStream> (self, "RenderStream").next(); })
         .def ("close", [] (const py::object& self) { readyObject<dorva::python::RenderStream> (self, "RenderStream").close(); });

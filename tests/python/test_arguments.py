@@ -97,6 +97,9 @@ REFUSED = [
     ("key_fractional", lambda: set_key(12.5), TypeError, "not by float 12.5"),
     ("controller_as_bool", lambda: dorva.Instrument().render(demo=True, cc={True: 12}), TypeError, "cc: expected a number"),
     ("workers_as_bool", lambda: dorva.render_many([], workers=True), TypeError, "workers: expected a number"),
+    ("workers_fractional", lambda: dorva.render_many([], workers=2.5), ValueError, "workers: '2.5'"),
+    ("ordered_as_number", lambda: dorva.render_stream([], ordered=1), TypeError, "ordered: expected True or False"),
+    ("demo_as_number", lambda: dorva.Instrument().render(demo=1), TypeError, "demo: expected True or False"),
     ("width_fractional", lambda: dorva.Instrument().snapshot(width=800.5), ValueError, "width: '800.5'"),
 ]
 

@@ -203,6 +203,13 @@ SLOTS = {
     "jobs": lambda v: dorva.render_many(v),
     "job": lambda v: dorva.render_many([v]),
     "workers": lambda v: dorva.render_many([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], workers=v),
+    "progress": lambda v: dorva.render_many([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], progress=v),
+    "stream": lambda v: list(dorva.render_stream(v)),
+    "streamed_job": lambda v: list(dorva.render_stream([v])),
+    "ordered": lambda v: list(dorva.render_stream([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], ordered=v)),
+    "params_all": lambda v: setattr(dorva.Instrument(), "params", v),
+    "value_text": lambda v: dorva.value_text(12, v),
+    "value_from_text": lambda v: dorva.value_from_text(v, "0.5"),
 }
 
 

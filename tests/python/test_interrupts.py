@@ -163,26 +163,29 @@ def test_the_default_workers_are_the_cpus_the_process_may_use(count):
 
 
 STREAMED = textwrap.dedent("""
-    import resource, sys
     import dorva
 
-    def kib():
-        return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    def peak():
+        # The peak resident size of this process's memory (ru_maxrss would carry the parent's over).
+        return next(int(line.split()[1]) * 1024 for line in open("/proc/self/status") if line.startswith("VmHWM:"))
 
-    jobs = ({"rate": 16000, "notes": [(0, 2, 40 + k % 40, 100)], "tail": 0} for k in range(200))
-    size = dorva.render_job({"rate": 16000, "notes": [(0, 2, 40, 100)], "tail": 0}).nbytes
-    before = kib()
-    total = 0
-    for samples in dorva.render_stream(jobs, workers=2):
-        total += samples.nbytes
-    print(size, total, (kib() - before) * 1024)
+    def jobs():
+        return ({"rate": 16000, "notes": [(0, 2, 40 + k % 40, 100)], "tail": 0} for k in range(100))
+
+    size = dorva.render_job(next(jobs())).nbytes
+    before = peak()
+    total = sum(samples.nbytes for samples in dorva.render_stream(jobs(), workers=2))
+    streamed = peak() - before
+    held = sum(samples.nbytes for samples in dorva.render_many(list(jobs()), workers=2))
+    print(size, total, held, streamed, peak() - before)
 """)
 
 
 def test_a_streamed_data_set_holds_a_few_results_at_a_time():
     done = subprocess.run([sys.executable, "-c", STREAMED], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
-    size, total, growth = map(int, done.stdout.split())
-    assert total == 200 * size
+    size, total, held, streamed, listed = map(int, done.stdout.split())
+    assert total == held == 100 * size
+    assert listed >= held  # the measure sees what render_many holds
     # Two workers hold at most four results at once, with their arrays on the way out.
-    assert growth < 20 * size
+    assert streamed < 20 * size

@@ -149,14 +149,14 @@ class Instrument(_dorva.Instrument):
         writes into a float WAV file for the same job. MemoryError at once when the array
         cannot be had (see the README); KeyboardInterrupt on Ctrl-C.
         """
-        return super().render(midi, notes, demo, tail, cc, max_length)
+        return super().render(midi=midi, notes=notes, demo=demo, tail=tail, cc=cc, max_length=max_length)
 
     def snapshot(self, *, width=None, english=False, demo=False):
         """The editor's face for the instrument as it stands, as dorva-render --snapshot paints
         it: a uint8 array (height, width, 4) of red, green, blue and alpha. width: 795 to 2120
         pixels (else the state's, 1060 by default); english: in English (else in the language of
         the state); demo: the scope showing the end of the demo phrase (else flat)."""
-        return super().snapshot(width, english, demo)
+        return super().snapshot(width=width, english=english, demo=demo)
 
     def __reduce__(self):
         return (_restored, (type(self), self._pickled()))
@@ -199,7 +199,7 @@ def render_many(jobs, workers=None, *, progress=None):
     progress: a function called as progress(done, total) on the calling thread each time a job
     is done; an exception it raises stops the renders and comes out of render_many.
     """
-    return _dorva.render_many(jobs, workers, progress)
+    return _dorva.render_many(jobs, workers=workers, progress=progress)
 
 
 class RenderStream(_dorva.RenderStream):
@@ -227,7 +227,7 @@ def render_stream(jobs, workers=None, *, ordered=True):
     (ordered=False). jobs may be any iterable, a generator too: jobs are read as the workers need
     them (a bad job raises when it is reached), and no more than two results per worker are
     held at once, so a data set of any size streams to disk in the memory of a few results."""
-    return RenderStream(jobs, workers, ordered)
+    return RenderStream(jobs, workers=workers, ordered=ordered)
 
 
 def _cluster_check():
@@ -255,4 +255,11 @@ def _cluster_check():
 def render_job(job):
     """Renders one job, as render_many takes it, on the calling thread: what a cluster's worker
     runs. In a Dask worker, cancelling the task stops the render."""
-    return _dorva.render_job(job, _cluster_check())
+    return _dorva.render_job(job, check=_cluster_check())
+
+
+# The native module's other calls, as it gives them.
+for _name in dir(_dorva):
+    if not _name.startswith("_") and _name not in globals():
+        globals()[_name] = getattr(_dorva, _name)
+del _name
