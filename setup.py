@@ -28,8 +28,8 @@ class CMakeBuild(build_ext):
         if not (folder / "CMakeCache.txt").is_file():
             if not (ROOT / "third_party" / "juce" / "CMakeLists.txt").is_file():
                 subprocess.run([str(ROOT / "scripts" / "fetch-juce.sh")], check=True)
-            subprocess.run([str(ROOT / "scripts" / "configure.sh"), str(folder),
-                            f"-DPython3_EXECUTABLE={sys.executable}"], check=True, cwd=ROOT)
+            subprocess.run([str(ROOT / "scripts" / "configure.sh"), str(folder), f"-DPython3_EXECUTABLE={sys.executable}",
+                            "-DDORVA_BUILD_TESTS=OFF", "-DDORVA_BUILD_BENCHMARKS=OFF"], check=True, cwd=ROOT)
         subprocess.run(["cmake", "--build", str(folder), "--target", "dorva_python", "--parallel",
                         str(len(os.sched_getaffinity(0)))], check=True)
 

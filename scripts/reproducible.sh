@@ -72,12 +72,13 @@ same() {
 
 deb=dorva-demo_1.0.0_amd64.deb
 same "${built[0]}/$deb" "${built[1]}/$deb"
+same "${built[0]}/python3-dorva_1.0.0_amd64.deb" "${built[1]}/python3-dorva_1.0.0_amd64.deb"
 artefacts=plugin/Dorva_artefacts/Release
 binaries=("$artefacts/VST3/DORVA-DEMO.vst3/Contents/x86_64-linux/DORVA-DEMO.so"
           "$artefacts/LV2/DORVA-DEMO.lv2/libDORVA-DEMO.so" "$artefacts/CLAP/DORVA-DEMO.clap"
           "$artefacts/Standalone/DORVA-DEMO" tools/render/dorva-render)
-# The Python module, named for the interpreter, where the build has it.
-while IFS= read -r module; do binaries+=("$module"); done < <(cd "${built[0]}" && find source/python -name 'dorva.*.so')
+# The Python package's native module, named for the interpreter, where the build has it.
+while IFS= read -r module; do binaries+=("$module"); done < <(cd "${built[0]}" && find source/python -name '_dorva.*.so')
 for binary in "${binaries[@]}"; do
     same "${built[0]}/$binary" "${built[1]}/$binary"
 done
