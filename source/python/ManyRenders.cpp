@@ -145,7 +145,7 @@ namespace dorva::python
         for (const auto& render : prepared)
             bytes += certainBytes (render);
 
-        requireMemory (bytes, "render_many's " + std::to_string (prepared.size()) + " jobs");
+        requireMemory (bytes, "the samples of render_many's " + std::to_string (prepared.size()) + " jobs");
 
         const auto total = prepared.size();
         RenderPool pool (std::min (threads, total));
@@ -217,7 +217,7 @@ namespace dorva::python
             }
 
             auto prepared = prepareNumbered (job, added);
-            requireMemory (certainBytes (prepared), "job " + std::to_string (added));
+            requireMemory (certainBytes (prepared), "job " + std::to_string (added) + ": the samples");
             pool->add (added++, std::move (prepared));
         }
     }

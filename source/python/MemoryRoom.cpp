@@ -93,32 +93,65 @@ namespace dorva::python
             }
         }
 
-        // Control groups v2: the line "0::/path" of /proc/self/cgroup.
+        // What a control group uses that it cannot give back: its use less its file cache (a
+        // line of memory.stat), which the kernel reclaims before it refuses.
+        std::uint64_t heldBy (const std::string& folder, const char* usage, const char* cache)
+        {
+            const auto used = numberIn (folder + "/" + usage).value_or (0);
+            std::ifstream stat (folder + "/memory.stat");
+            std::string key;
+            std::uint64_t bytes = 0;
+
+            while (stat >> key >> bytes)
+                if (key == cache)
+                    return less (used, bytes);
+
+            return used;
+        }
+
+        // The limits of the process's control group and of each group above it: version 2's
+        // memory.max (the line "0::/path" of /proc/self/cgroup), or version 1's
+        // memory.limit_in_bytes (the line "N:memory:/path").
         void fromControlGroup (std::optional<MemoryRoom>& room)
         {
+            struct Version
+            {
+                std::string prefix, mount;
+                const char *limit, *usage, *cache;
+            };
+            const Version versions[] {
+                { "0::", "/sys/fs/cgroup", "memory.max", "memory.current", "file" },
+                { ":memory:", "/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes", "total_cache" },
+            };
+            constexpr std::uint64_t noLimit = std::uint64_t { 1 } << 62; // version 1's "unlimited" is near 2^63
+
             std::ifstream groups ("/proc/self/cgroup");
             std::string line;
-            std::string path;
 
             while (std::getline (groups, line))
-                if (line.rfind ("0::", 0) == 0)
-                    path = line.substr (3);
-
-            if (path.empty())
-                return;
-
-            for (;;)
             {
-                const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
+                for (const auto& version : versions)
+                {
+                    const auto at = line.find (version.prefix);
 
-                if (const auto most = numberIn (folder + "/memory.max"))
-                    lower (room, less (*most, numberIn (folder + "/memory.current").value_or (0)),
-                           "the control group's memory limit (memory.max of " + (path.empty() ? "/" : path) + ")");
+                    if (at == std::string::npos || (version.prefix == "0::" && at != 0))
+                        continue;
 
-                if (path.empty() || path == "/")
-                    break;
+                    for (auto path = line.substr (at + version.prefix.size());;)
+                    {
+                        const auto folder = version.mount + (path == "/" ? std::string() : path);
 
-                path = path.substr (0, path.find_last_of ('/'));
+                        if (const auto most = numberIn (folder + "/" + version.limit); most.has_value() && *most < noLimit)
+                            lower (room, less (*most, heldBy (folder, version.usage, version.cache)),
+                                   "the control group's memory limit (" + std::string (version.limit) + " of "
+                                       + (path.empty() ? "/" : path) + ")");
+
+                        if (path.empty() || path == "/")
+                            break;
+
+                        path = path.substr (0, path.find_last_of ('/'));
+                    }
+                }
             }
         }
 
@@ -146,7 +179,7 @@ namespace dorva::python
         if (! room.has_value() || bytes <= room->bytes)
             return;
 
-        const auto message = what + " needs at least " + sizeText (bytes) + " for its samples, more than " + room->bound
+        const auto message = what + " need at least " + sizeText (bytes) + ", more than " + room->bound
                              + " leaves (" + sizeText (room->bytes) + "): render less at a time";
         PyErr_SetString (PyExc_MemoryError, message.c_str());
         throw pybind11::error_already_set();

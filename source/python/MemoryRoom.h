@@ -4,8 +4,8 @@
 // would run for minutes and then find no memory is refused at once. The room is the least of
 // what the system would grant the process: its address-space and data limits (RLIMIT_AS,
 // RLIMIT_DATA) less what it has mapped, the memory the machine has available (MemAvailable in
-// /proc/meminfo) and its control group's limit (memory.max less memory.current, for the group
-// and each group above it).
+// /proc/meminfo) and its control group's limit (memory.max less memory.current, its file cache
+// not counted, for the group and each group above it; version 1's memory.limit_in_bytes alike).
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,6 @@ namespace dorva::python
     std::optional<MemoryRoom> memoryRoom();
 
     // Raises MemoryError, saying how much is needed and which bound refuses it, when `bytes`
-    // are more than the room. what says what needs them ("the render").
+    // are more than the room. what says whose they are ("the render's samples").
     void requireMemory (std::uint64_t bytes, const std::string& what);
 }

@@ -130,7 +130,7 @@ namespace dorva::python
 
     py::array_t<float> renderPrepared (const PreparedRender& render, const py::object& check)
     {
-        requireMemory (certainBytes (render), "the render");
+        requireMemory (certainBytes (render), "the render's samples");
         SampleStore store;
         SignalWatch watch (check);
         RenderResult result;

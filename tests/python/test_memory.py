@@ -47,5 +47,5 @@ def test_a_render_too_large_for_the_limit_is_refused_before_it_starts(call, name
     # Refused before any rendering: a second's rendering would be a minute of audio.
     assert float(seconds) < 1.0
     assert ("limit (RLIMIT_AS" if name == "address_space" else "limit (RLIMIT_DATA") in message
-    assert "needs at least " + ("8.3 GB" if call != "render_many" else "5.1 GB") in message
+    assert "need at least " + ("8.3 GB" if call != "render_many" else "5.1 GB") in message
     assert shape == "(2, 48000)"
