@@ -73,7 +73,7 @@ STOPPABLE = [
 
 @pytest.mark.parametrize("case, call", STOPPABLE, ids=[c[0] for c in STOPPABLE])
 def test_ctrl_c_stops_a_render_at_once_and_leaves_no_thread(case, call):
-    before = threads_now()
+    before, python_before = threads_now(), set(threading.enumerate())
     sent = []
 
     def interrupt():
@@ -88,7 +88,7 @@ def test_ctrl_c_stops_a_render_at_once_and_leaves_no_thread(case, call):
     timer.join()
 
     assert stopped - sent[0] < 0.5
-    assert threads_now() == before
+    assert threads_now() == before and set(threading.enumerate()) == python_before
     assert dorva.render_many([{"notes": [(0, 0.1, 60, 100)], "tail": 0}] * 3)[2].shape == (2, 4800)
 
 
