@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "InstrumentSetup.h"
 #include "MidiFileReading.h"
+#include "OutputFile.h"
 #include "RenderLimits.h"
 #include "SavedStateFile.h"
 #include "SequencePerformance.h"
@@ -12,6 +13,10 @@ namespace dorva
 {
     RenderResult renderToFile (const RenderJob& options, const ProgressReport& progress, const TemporaryFileWatch& watch)
     {
+        if (const auto why = whyOutputReplacesInput (options.outputPath, { { options.demo ? std::string() : options.inputPath, "the MIDI file" },
+                                                                           { options.statePath, "the state file" } }))
+            return { RenderFailure::unwritableOutput, *why };
+
         std::optional<Performance> performance;
 
         if (options.demo)
