@@ -70,7 +70,8 @@ namespace
 
     TEST_F (SignalAtTheMaking, StillDeletesTheTemporaryFile)
     {
-        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+        // The child is a fork of this process, with the fixture's folder.
+        ::testing::FLAGS_gtest_death_test_style = "fast";
         const std::string target = scratch.path ("out.wav");
 
         const auto makeAndStop = [&target]
@@ -93,7 +94,7 @@ namespace
         };
 
         EXPECT_EXIT (makeAndStop(), ::testing::KilledBySignal (SIGTERM), "");
-        EXPECT_EQ (scratch.names(), juce::StringArray ({ "phrase.mid" }));
+        EXPECT_EQ (scratch.names().joinIntoString (" "), "phrase.mid");
     }
 
     using BatchInterrupt = RenderFixture;
