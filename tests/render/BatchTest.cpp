@@ -489,10 +489,13 @@ namespace
     {
         std::string name;
         std::string manifest;
+        std::string summary;
         std::string message; // a part of standard error
 
         friend void PrintTo (const OwnFileCase& c, std::ostream* os) { *os << c.name; }
     };
+
+    const std::string oneFailed = "2 jobs: 1 done, 0 skipped, 1 failed";
 
     class BatchOwnFiles : public RenderFixture, public ::testing::WithParamInterface<OwnFileCase> {};
 
@@ -515,7 +518,7 @@ namespace
                                              out.getFullPathName().toStdString() });
 
         EXPECT_EQ (result.exitCode, exits::jobsFailed) << result.err;
-        EXPECT_EQ (result.out, "2 jobs: 1 done, 0 skipped, 1 failed\n");
+        EXPECT_EQ (result.out, c.summary + "\n");
         EXPECT_NE (result.err.find (c.message), std::string::npos) << "standard error: " << result.err;
         EXPECT_TRUE (out.getChildFile ("link.mid").isSymbolicLink());
 
@@ -531,13 +534,19 @@ namespace
     INSTANTIATE_TEST_SUITE_P (
         Outputs, BatchOwnFiles,
         ::testing::Values (
-            OwnFileCase { "ItsMidiFile", "input,output,tail\nin.mid,in.mid,0\nin.mid,good.wav,0\n",
-                          "in.mid': it is the MIDI file" },
-            OwnFileCase { "ALinkToItsMidiFile", "input,output,tail\nin.mid,link.mid,0\nin.mid,good.wav,0\n",
-                          "(the same file), which writing would replace" },
-            OwnFileCase { "ItsState", "input,state,output,tail\ndemo,dark.state,dark.state,0\ndemo,,good.wav,0\n",
-                          "it is the state file" },
-            OwnFileCase { "TheManifest", "input,output,tail\ndemo,jobs.csv,0\ndemo,good.wav,0\n", "it is the manifest" }),
+            OwnFileCase { "ItsMidiFile", "input,output,tail\nin.mid,in.mid,0\nin.mid,good.wav,0\n", oneFailed,
+                          "row 2: 'in.mid' is the MIDI file of row 2, which writing would replace" },
+            OwnFileCase { "ALinkToItsMidiFile", "input,output,tail\nin.mid,link.mid,0\nin.mid,good.wav,0\n", oneFailed,
+                          "row 2: 'link.mid' is the MIDI file of row 2" },
+            OwnFileCase { "ItsState", "input,state,output,tail\ndemo,dark.state,dark.state,0\ndemo,,good.wav,0\n", oneFailed,
+                          "row 2: 'dark.state' is the state file of row 2" },
+            OwnFileCase { "TheManifest", "input,output,tail\ndemo,jobs.csv,0\ndemo,good.wav,0\n", oneFailed,
+                          "row 2: 'jobs.csv' is the manifest" },
+            // Another row's files, read before or after, there yet or not.
+            OwnFileCase { "AnEarlierRowsMidiFile", "input,output,tail\nin.mid,good.wav,0\ndemo,in.mid,0\n", oneFailed,
+                          "row 3: 'in.mid' is the MIDI file of row 2" },
+            OwnFileCase { "ALaterRowsMidiFileNotYetThere", "input,output,tail\ndemo,later.mid,0\nlater.mid,good.wav,0\n",
+                          "2 jobs: 0 done, 0 skipped, 2 failed", "row 2: 'later.mid' is the MIDI file of row 3" }),
         CaseName {});
 }
 

@@ -164,6 +164,19 @@ namespace dorva
             }
         }
 
+        // A file a row reads (a path from the working folder), as an output that would write
+        // it is known: through its links, then by the identity of its nearest existing folder.
+        std::string readIdentityOf (const std::string& path, const std::string& workingFolder)
+        {
+            std::string error;
+            const auto target = followLinks (path, error);
+
+            if (! target.has_value() || target->empty())
+                return {};
+
+            return identityOf (target->front() == '/' ? *target : workingFolder + "/" + *target);
+        }
+
         // The file an output of a row writes, as a full path with its links resolved, or why
         // the output cannot be one.
         std::string resolveOutput (const Walk& outputFolder, const std::string& output, std::string& resolved)
@@ -247,6 +260,8 @@ namespace dorva
 
         if (const auto earlier = outputs.earliestWriter (file, r))
             job.error = quotedPath (output) + " is the output of row " + std::to_string (rows[*earlier].row) + " already";
+        else if (const auto read = readFiles.find (file); read != readFiles.end())
+            job.error = quotedPath (output) + " is " + read->second + ", which writing would replace";
 
         return job;
     }
@@ -298,6 +313,15 @@ namespace dorva
         const std::string manifestFolder = folderOf (path);
         const Walk outputWalk = outputFolderWalk (outputFolder);
         manifest.outputFolder = outputFolder;
+        const std::string workingFolder = outputFolderWalk (".").path;
+
+        const auto addRead = [&] (const std::string& readPath, const std::string& what)
+        {
+            if (const auto identity = readIdentityOf (readPath, workingFolder); ! identity.empty())
+                manifest.readFiles.try_emplace (identity, what);
+        };
+
+        addRead (path, "the manifest");
 
         while (! reader.done())
         {
@@ -361,7 +385,15 @@ namespace dorva
             const std::uint64_t count = jobsOfRow (record, columns);
 
             if (row.error.empty())
+            {
                 manifest.outputs.add (manifest.rows.size(), row.resolved, row.options.program.value_or (0), row.lastProgram);
+
+                if (! row.options.demo)
+                    addRead (row.options.inputPath, "the MIDI file of row " + std::to_string (row.row));
+
+                if (! row.options.statePath.empty())
+                    addRead (row.options.statePath, "the state file of row " + std::to_string (row.row));
+            }
             else
                 row.options = {};
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dorva
@@ -37,7 +38,8 @@ namespace dorva
         // program cell is a range counts one job per program, also when it is a bad row.
         std::uint64_t jobCount() const noexcept { return jobs; }
 
-        // Job k; a job whose output an earlier row writes already is a bad one.
+        // Job k; a job whose output an earlier row writes already, or that a row reads, is a
+        // bad one.
         ManifestJob job (std::uint64_t k) const;
 
     private:
@@ -58,6 +60,9 @@ namespace dorva
         std::uint64_t jobs = 0;
         std::string outputFolder;
         OutputIndex outputs;
+
+        // The files the rows read, as the outputs are compared: what each is, with its row.
+        std::unordered_map<std::string, std::string> readFiles;
     };
 
     Manifest readManifest (const std::string& path, const std::string& outputFolder);
