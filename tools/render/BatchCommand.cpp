@@ -40,8 +40,8 @@ namespace dorva
         }
 
         // An output may be in folders of its own below the output folder, made when needed
-        // one by one, as the system walks the path.
-        // Returns why a folder cannot be made, naming it, or "".
+        // one by one, as the system walks the path. Returns why a folder cannot be made,
+        // naming it, or "".
         std::string makeFoldersFor (const std::string& output)
         {
             for (auto slash = output.find ('/', 1); slash != std::string::npos; slash = output.find ('/', slash + 1))
@@ -136,8 +136,7 @@ namespace dorva
 
                 if (! job.isValid())
                 {
-                    ++counts.failed;
-                    progress.tell (rowText (job) + job.error);
+                    fail (job, job.error);
                 }
                 else if (skipExisting && ::stat (job.options.outputPath.c_str(), &status) == 0)
                 {
