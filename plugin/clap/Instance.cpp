@@ -1,6 +1,7 @@
 #include "Instance.h"
 
 #include "HostEvents.h"
+#include "Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,9 +141,9 @@ namespace dorva::clap
         return threadCheck != nullptr && threadCheck->is_audio_thread != nullptr && threadCheck->is_audio_thread (&host);
     }
 
-    // The host's automation: a plain value becomes the parameter's normalised value, which the
-    // parameter itself takes as from the VST3's host (a value that is not a number leaves it as
-    // it was, one beyond the range lands at its end).
+    // The host's automation: a plain value, which the parameter takes as it is, as the host's own
+    // change (a value that is not a number leaves it as it was, one beyond the range lands at
+    // its end).
     void Instance::applyHostValue (const clap_event_header_t& event) noexcept
     {
         if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
@@ -153,8 +154,10 @@ namespace dorva::clap
         if (change.param_id >= static_cast<clap_id> (parameterCount))
             return;
 
-        auto& parameter = *params[change.param_id];
-        static_cast<juce::AudioProcessorParameter&> (parameter).setValue (parameter.convertTo0to1 (static_cast<float> (change.value)));
+        const auto index = static_cast<int> (change.param_id);
+        const double limited = std::clamp (change.value, static_cast<double> (parameterMinimum (index)),
+                                           static_cast<double> (parameterMaximum (index)));
+        reactor->parameter (index).setPlainValue (static_cast<float> (limited));
     }
 
     void Instance::takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept
@@ -177,9 +180,10 @@ namespace dorva::clap
         midiBytesFree = midiRoom;
     }
 
-    // A parameter event ends the stretch before it: the block is played in pieces, each with
-    // the values in force from its first sample, as a host with sample-accurate automation
-    // expects; notes and MIDI stay at their samples inside the pieces.
+    // A parameter event or a choke ends the stretch before it: the block is played in pieces,
+    // each with the values in force from its first sample, as a host with sample-accurate
+    // automation expects, and a choke stops the sound at its sample; notes and MIDI stay at
+    // their samples inside the pieces.
     clap_process_status Instance::process (const clap_process_t& block) noexcept
     {
         jassert (threadCheck == nullptr || onAudioThread());
@@ -204,18 +208,26 @@ namespace dorva::clap
             if (event == nullptr)
                 continue;
 
-            if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE)
+            const auto choked = chokedKey (*event);
+            const bool value = event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE;
+
+            if (! value && ! choked.has_value())
             {
-                const std::uint32_t at = std::clamp (event->time, start, frames);
-                if (at > start)
-                {
-                    render (channels, start, at);
-                    start = at;
-                }
-                applyHostValue (*event);
-            }
-            else
                 takeNoteEvent (*event, start);
+                continue;
+            }
+
+            const std::uint32_t at = std::clamp (event->time, start, frames);
+            if (at > start)
+            {
+                render (channels, start, at);
+                start = at;
+            }
+
+            if (choked.has_value())
+                reactor->choke (*choked);
+            else
+                applyHostValue (*event);
         }
 
         if (frames > start || frames == 0)
@@ -243,13 +255,13 @@ namespace dorva::clap
     }
 
     // The face's edits, on the main thread.
-    void Instance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+    void Instance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
     {
         if (restoring || index < 0 || index >= parameterCount)
             return;
 
-        edits.push ({ EditQueue::Kind::value, static_cast<std::uint32_t> (index),
-                      params[static_cast<std::size_t> (index)]->convertFrom0to1 (newValue) });
+        // The value as the parameter holds it: its normalised form may round a depth.
+        edits.push ({ EditQueue::Kind::value, static_cast<std::uint32_t> (index), params[static_cast<std::size_t> (index)]->get() });
         askForFlush();
     }
 
