@@ -71,6 +71,8 @@ namespace dorva::clap
         processor->setPlayHead (&transport);
         processor->addListener (this);
         midi.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
+        now.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
+        later.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
         midiRoom = midiEventRoom * bytesPerMidiEvent;
         midiBytesFree = midiRoom;
 
@@ -172,12 +174,40 @@ namespace dorva::clap
         midiBytesFree -= bytesPerMidiEvent;
     }
 
-    void Instance::render (float* const* channels, std::uint32_t from, std::uint32_t to) noexcept
+    // One stretch of the block. Events at or past its end wait for the next stretch when the
+    // block goes on (a note at the sample of the value event that ends the stretch is played
+    // from that sample); past the block's end they are left to the processor, which drops them.
+    void Instance::render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept
     {
-        juce::AudioBuffer<float> stretch (channels, 2, static_cast<int> (from), static_cast<int> (to - from));
-        processor->processBlock (stretch, midi);
+        const int length = static_cast<int> (to - from);
+        juce::AudioBuffer<float> stretch (channels, 2, static_cast<int> (from), length);
+
+        if (! blockGoesOn || midi.getNumEvents() == 0 || midi.getLastEventTime() < length)
+        {
+            processor->processBlock (stretch, midi);
+            midi.clear();
+            midiBytesFree = midiRoom;
+            return;
+        }
+
+        // Taken apart by copying: removing a range from a buffer may give back its room.
+        int carried = 0;
+        for (const auto event : midi)
+        {
+            if (event.samplePosition < length)
+                now.addEvent (event.data, event.numBytes, event.samplePosition);
+            else
+            {
+                later.addEvent (event.data, event.numBytes, event.samplePosition - length);
+                ++carried;
+            }
+        }
         midi.clear();
-        midiBytesFree = midiRoom;
+        midi.swapWith (later);
+        midiBytesFree = midiRoom - carried * bytesPerMidiEvent;
+
+        processor->processBlock (stretch, now);
+        now.clear();
     }
 
     // A parameter event or a choke ends the stretch before it: the block is played in pieces,
@@ -220,7 +250,7 @@ namespace dorva::clap
             const std::uint32_t at = std::clamp (event->time, start, frames);
             if (at > start)
             {
-                render (channels, start, at);
+                render (channels, start, at, true);
                 start = at;
             }
 
@@ -231,7 +261,7 @@ namespace dorva::clap
         }
 
         if (frames > start || frames == 0)
-            render (channels, start, frames);
+            render (channels, start, frames, false);
 
         output.constant_mask = 0;
         transport.follow (nullptr);
