@@ -1,10 +1,10 @@
 #pragma once
 
 // What the host's note and MIDI events become on their way into the processor: the bytes of
-// one channel message, the same the VST3 and LV2 forms hand it, a choke, or nothing. Both note dialects
-// enter here; a message the instrument's entry check refuses, a key or channel out of range, a
-// velocity that is not a number or a port that is not ours is dropped before anything is
-// indexed with it.
+// one channel message, the same the VST3 and LV2 forms hand it, a choke, or nothing. Both note
+// dialects enter here; a message the instrument's entry check refuses, a key or channel out of
+// range, a velocity that is not a number or a port that is not ours is dropped before anything
+// is indexed with it.
 
 #include <clap/events.h>
 

@@ -68,8 +68,9 @@ namespace dorva
             {
                 const float value = given->values[i];
 
+                // At or below the start of the range (-0 for a knob too) it is the start.
                 if (std::isfinite (value))
-                    after->values[i] = std::clamp (value, parameterMinimum (i), parameterMaximum (i));
+                    after->values[i] = value <= parameterMinimum (i) ? parameterMinimum (i) : std::min (value, parameterMaximum (i));
             }
 
             if (current)
