@@ -343,7 +343,9 @@ namespace
             // Whoever was told holds the normalised form of the exact value.
             const bool changed = record::bitsOf (expected[i]) != record::bitsOf (before[i]);
             if (changed)
+            {
                 EXPECT_EQ (host.told[static_cast<std::size_t> (i)], asHostSees.getValue()) << "parameter " << i;
+            }
 
             // A host that sends back what it was told, as the host's own change or as one it
             // passes on, leaves the value as it is.
