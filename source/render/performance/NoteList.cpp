@@ -35,6 +35,7 @@ namespace dorva
             return {};
         }
 
+        constexpr double nanosecondsPerSecond = 1.0e9;
         constexpr int bendCentre = 8192;
         constexpr int highestBend = 16383;
         constexpr int modulationWheel = 1;
@@ -116,16 +117,20 @@ namespace dorva
                 return "event " + std::to_string (i) + ": " + why;
 
         // An event goes after those of its time already in the sequence: the note-offs first.
+        // Times are taken to whole nanoseconds first, as they are to become samples, so that
+        // times that play at one nanosecond are one time here too, as one tick of a MIDI file is.
         juce::MidiMessageSequence sequence;
+        const auto at = [] (double seconds) { return static_cast<double> (nanosecondsOf (seconds)) / nanosecondsPerSecond; };
 
         for (const auto& note : notes)
-            sequence.addEvent (juce::MidiMessage::noteOff (noteChannel, note.note), note.start + note.length);
+            sequence.addEvent (juce::MidiMessage::noteOff (noteChannel, note.note), at (note.start + note.length));
 
         for (const auto& control : controls)
-            sequence.addEvent (messageOf (control), control.seconds);
+            sequence.addEvent (messageOf (control), at (control.seconds));
 
         for (const auto& note : notes)
-            sequence.addEvent (juce::MidiMessage::noteOn (noteChannel, note.note, static_cast<juce::uint8> (note.velocity)), note.start);
+            sequence.addEvent (juce::MidiMessage::noteOn (noteChannel, note.note, static_cast<juce::uint8> (note.velocity)),
+                               at (note.start));
 
         performance = performanceFromSequence (sequence);
         return {};
