@@ -210,9 +210,9 @@ namespace dorva
             return "move parameters over the render: a CSV file with the header\n"
                    "parameter,seconds,value (breakpoints, straight lines between them)\n"
                    "or parameter,frame,value (steps, each value held from its frame);\n"
-                   "a parameter as --set names it, or by its name; plain values;\n"
+                   "a parameter as --set names it, or by its name; plain values,\n"
                    "set at their samples, along a ramp every "
-                   + number (static_cast<int> (CurvePlayback::rampFrames)) + " samples; may be repeated";
+                   + number (static_cast<int> (CurvePlayback::rampFrames)) + " samples;\nmay be repeated";
         }
 
         std::string aboutDuration()
@@ -404,10 +404,10 @@ namespace dorva
             alike += (alike.empty() ? "" : ", ") + std::string (row.name);
 
             if (row.repeatable)
-                repeatable += (repeatable.empty() ? "" : " and ") + std::string (row.name);
+                repeatable += (repeatable.empty() ? "" : ", ") + std::string (row.name);
         }
 
         return text + aligned (alike, "as the options of the same name; " + repeatable
-                                          + " take several\nvalues apart by blanks; state and automation files are\nrelative to the manifest's folder");
+                                          + "\ntake several values apart by blanks; state and automation\nfiles are relative to the manifest's folder");
     }
 }
