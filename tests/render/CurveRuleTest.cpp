@@ -61,23 +61,23 @@ namespace
         }
     }
 
-    ParameterCurve breakpoints (std::vector<Breakpoint> points) { return { curvedParameter, std::move (points), {} }; }
-    ParameterCurve steps (std::vector<FrameStep> points) { return { curvedParameter, {}, std::move (points) }; }
+    ParameterCurve curveOfBreakpoints (std::vector<Breakpoint> points) { return { curvedParameter, std::move (points), {} }; }
+    ParameterCurve curveOfSteps (std::vector<FrameStep> points) { return { curvedParameter, {}, std::move (points) }; }
 
     INSTANTIATE_TEST_SUITE_P (
         Curves, CurveRule,
         ::testing::Values (
             // Held before the first breakpoint, then along the line on the grid of 32 frames.
-            CurveCase { "RampOnTheGridOf32Frames", breakpoints ({ { 0.010, 0.0f }, { 0.080, 1.0f } }),
+            CurveCase { "RampOnTheGridOf32Frames", curveOfBreakpoints ({ { 0.010, 0.0f }, { 0.080, 1.0f } }),
                         { { 0, 0.0f }, { 10, 0.0f }, { 32, 22.0f / 70.0f }, { 64, 54.0f / 70.0f }, { 80, 1.0f } } },
             // A flat stretch sets nothing between its ends; two points at one time jump there.
-            CurveCase { "FlatThenRamp", breakpoints ({ { 0.010, 0.3f }, { 0.050, 0.3f }, { 0.090, 0.6f } }),
+            CurveCase { "FlatThenRamp", curveOfBreakpoints ({ { 0.010, 0.3f }, { 0.050, 0.3f }, { 0.090, 0.6f } }),
                         { { 0, 0.3f }, { 10, 0.3f }, { 50, 0.3f }, { 64, 0.3f + 0.3f * 14.0f / 40.0f }, { 90, 0.6f } } },
-            CurveCase { "JumpAtOneTime", breakpoints ({ { 0.020, 0.1f }, { 0.020, 0.9f }, { 0.050, 0.9f } }),
+            CurveCase { "JumpAtOneTime", curveOfBreakpoints ({ { 0.020, 0.1f }, { 0.020, 0.9f }, { 0.050, 0.9f } }),
                         { { 0, 0.1f }, { 20, 0.9f }, { 50, 0.9f } } },
-            CurveCase { "OneBreakpointIsASetting", breakpoints ({ { 0.5, 0.7f } }), { { 0, 0.7f }, { 500, 0.7f } } },
+            CurveCase { "OneBreakpointIsASetting", curveOfBreakpoints ({ { 0.5, 0.7f } }), { { 0, 0.7f }, { 500, 0.7f } } },
             // Steps hold: no line between them, the first value from frame 0.
-            CurveCase { "StepsHoldTheirValues", steps ({ { 100, 0.5f }, { 101, 0.25f }, { 300, 0.75f } }),
+            CurveCase { "StepsHoldTheirValues", curveOfSteps ({ { 100, 0.5f }, { 101, 0.25f }, { 300, 0.75f } }),
                         { { 0, 0.5f }, { 100, 0.5f }, { 101, 0.25f }, { 300, 0.75f } } }),
         CaseName());
 
