@@ -98,12 +98,13 @@ namespace
 
     class AutomationFileText : public RenderFixture {};
 
-    TEST_F (AutomationFileText, TakesQuotesBlanksAndCrLfAsPlainText)
+    TEST_F (AutomationFileText, TakesQuotesBlanksCrLfAndAByteOrderMarkAsPlainText)
     {
         ASSERT_TRUE (scratch.file ("plain.csv").replaceWithText ("parameter,seconds,value\nCUTOFF,0.1,0.2\nr12,0.4,0.9\n",
                                                                  false, false, nullptr));
-        ASSERT_TRUE (scratch.file ("dressed.csv").replaceWithText (
-            "\"parameter\", seconds ,value\r\n\r\n\"CUTOFF\",0.1,0.2\r\n  \r\n12 , 0.4 ,\"0.9\"\r\n", false, false, nullptr));
+        // As bytes: JUCE's text would write the byte order mark's bytes as characters of their own.
+        const std::string dressedText = "\xEF\xBB\xBF\"parameter\", seconds ,value\r\n\r\n\"CUTOFF\",0.1,0.2\r\n  \r\n12 , 0.4 ,\"0.9\"\r\n";
+        ASSERT_TRUE (scratch.file ("dressed.csv").replaceWithData (dressedText.data(), dressedText.size()));
 
         const auto plain = renderPhrase ("plain.wav", { "--automation", scratch.path ("plain.csv") });
         const auto dressed = renderPhrase ("dressed.wav", { "--automation", scratch.path ("dressed.csv") });

@@ -78,7 +78,9 @@ namespace dorva
 
     std::string readAutomationText (const std::string& text, std::vector<ParameterCurve>& curves)
     {
-        std::istringstream lines (text);
+        // A spreadsheet may start its CSV file with a byte order mark.
+        const std::string byteOrderMark = "\xEF\xBB\xBF";
+        std::istringstream lines (text.compare (0, byteOrderMark.size(), byteOrderMark) == 0 ? text.substr (byteOrderMark.size()) : text);
         std::string line;
         std::size_t number = 0;
         std::size_t firstCurve = curves.size();

@@ -9,7 +9,7 @@
 // A parameter is named by its index, its id ("r12") or its English or Swedish name; values
 // are plain values in its range; each parameter's lines come in time order (they may lie
 // among other parameters' lines). Blank lines are skipped, a field may be in double quotes,
-// and a line may end in CR LF. The points of the curves follow the same checks as the
+// a line may end in CR LF, and a byte order mark may come first, as spreadsheets write them. The points of the curves follow the same checks as the
 // Python module's.
 
 #include "ParameterCurve.h"
