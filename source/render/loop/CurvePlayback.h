@@ -5,9 +5,9 @@
 // does), then at each breakpoint's or step's frame, and along a ramp between two breakpoints
 // of different values at every frame that is a multiple of rampFrames (counted from the
 // render's first frame, so that the ramps of several curves change at the same frames). The
-// value at a frame along a ramp is the straight line between the two breakpoints' frames. A
-// value is set only where it differs from the last one set; the render ends the block at each
-// such frame, as it does for a mapped controller.
+// value at a frame along a ramp is the straight line between the two breakpoints' frames; a
+// value the same as the last one set is not set again. The render ends the block at each
+// frame the playback is due at, as it does for a mapped controller.
 
 #include "ParameterCurve.h"
 #include "Reactor.h"
