@@ -1,7 +1,9 @@
 #include "FileRender.h"
 
+#include "AutomationFile.h"
 #include "DemoPhrase.h"
 #include "InstrumentSetup.h"
+#include "JobFields.h"
 #include "MidiFileReading.h"
 #include "RenderLimits.h"
 #include "SavedStateFile.h"
@@ -10,8 +12,18 @@
 
 namespace dorva
 {
-    RenderResult renderToFile (const RenderJob& options, const ProgressReport& progress, const TemporaryFileWatch& watch)
+    RenderResult renderToFile (const RenderJob& given, const ProgressReport& progress, const TemporaryFileWatch& watch)
     {
+        // The job with the curves of its files, read before anything is written.
+        RenderJob options = given;
+
+        for (const auto& path : given.automationPaths)
+            if (auto why = readAutomationFile (path, options.curves); ! why.empty())
+                return { RenderFailure::unreadableInput, why };
+
+        if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+            return { RenderFailure::unreadableInput, why };
+
         std::optional<Performance> performance;
 
         if (options.demo)

@@ -2,6 +2,7 @@
 
 #include "CsvReading.h"
 #include "InputFile.h"
+#include "JobFields.h"
 #include "OptionTable.h"
 #include "OutputFile.h"
 
@@ -293,6 +294,12 @@ namespace dorva
                     options.inputPath = pathIn (manifestFolder, options.inputPath);
 
                 options.statePath = pathIn (manifestFolder, options.statePath);
+
+                for (auto& automation : options.automationPaths)
+                    automation = pathIn (manifestFolder, automation);
+
+                if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+                    return why;
                 row.lastProgram = reading.lastProgram.value_or (options.program.value_or (0));
                 return {};
             }();
