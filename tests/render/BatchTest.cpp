@@ -56,6 +56,8 @@ namespace
             fields.values[12] = 0.2f;
             const auto state = recordBlock (fields);
             ASSERT_TRUE (scratch.file ("sub/dark.state").replaceWithData (state.getData(), state.getSize()));
+            ASSERT_TRUE (scratch.file ("sub/ramp.csv").replaceWithText ("parameter,seconds,value\nCUTOFF,0.1,0.2\nCUTOFF,0.9,0.95\n"));
+            ASSERT_TRUE (scratch.file ("sub/steps.csv").replaceWithText ("parameter,frame,value\nr29,0,0.7\nr29,9000,0.2\n"));
         }
 
         std::string out (const std::string& name = {}) const { return scratch.path ("out/" + name); }
@@ -175,6 +177,18 @@ namespace
                            { { "deep/er/x.wav", { "--state", "{sub/dark.state}", "--rate", "44100", "--block", "64", "--cc", "1=12", singlePhrase } },
                              { "y.wav", { singlePhrase } } },
                            {} },
+            ManifestCase { "CurvesRelativeToTheManifestAndExactLengths",
+                           "output,input,automation,frames,duration\n"
+                           "a.wav,phrase.mid,ramp.csv steps.csv,20000,\n"
+                           "b.wav,demo,ramp.csv,,1.5\n"
+                           "c.wav,demo,missing.csv,,\n"
+                           "d.wav,demo,,100,1\n",
+                           exits::jobsFailed,
+                           "4 jobs: 2 done, 0 skipped, 2 failed",
+                           { "a.wav", "b.wav" },
+                           { { "a.wav", { "--automation", "{sub/ramp.csv}", "--automation", "{sub/steps.csv}", "--frames", "20000", singlePhrase } },
+                             { "b.wav", { "--automation", "{sub/ramp.csv}", "--duration", "1.5", "--demo" } } },
+                           { "missing.csv", "row 5: duration and frames both set the length" } },
             ManifestCase { "ARangeIsOneJobPerProgram",
                            "program,output,input,tail\n"
                            "262-264,bank/prog-{program}.wav,phrase.mid,0\n"
@@ -290,7 +304,7 @@ namespace
             ManifestCase { "NothingAtAll", "", exits::unreadableInput, "", {}, {}, { "there is no output column" } },
             ManifestCase { "AByteOrderMarkAlone", "\xEF\xBB\xBF", exits::unreadableInput, "", {}, {}, { "there is no output column" } },
             ManifestCase { "AnUnknownColumn", "output,input,colour\nx.wav,demo,red\n", exits::unreadableInput, "", {}, {},
-                           { "unknown column 'colour' (the columns are output, input, program, set, state, rate, block, format, tail, max-length, cc)" } },
+                           { "unknown column 'colour' (the columns are output, input, program, set, state, rate, block, format, tail, max-length, cc, automation, duration, frames)" } },
             ManifestCase { "AColumnTwice", "output,input,output\nx.wav,demo,y.wav\n", exits::unreadableInput, "", {}, {},
                            { "the column 'output' is there twice" } },
             ManifestCase { "NoOutputColumn", "input,program\ndemo,3\n", exits::unreadableInput, "", {}, {},

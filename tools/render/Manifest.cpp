@@ -2,6 +2,7 @@
 
 #include "CsvReading.h"
 #include "InputFile.h"
+#include "JobFields.h"
 #include "OptionTable.h"
 #include "OutputFile.h"
 
@@ -378,6 +379,13 @@ namespace dorva
                     options.inputPath = pathIn (manifestFolder, options.inputPath);
 
                 options.statePath = pathIn (manifestFolder, options.statePath);
+
+                for (auto& automation : options.automationPaths)
+                    automation = pathIn (manifestFolder, automation);
+
+                if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+                    return why;
+
                 row.lastProgram = reading.lastProgram.value_or (options.program.value_or (0));
                 return {};
             }();
@@ -393,6 +401,9 @@ namespace dorva
 
                 if (! row.options.statePath.empty())
                     addRead (row.options.statePath, "the state file of row " + std::to_string (row.row));
+
+                for (const auto& automation : row.options.automationPaths)
+                    addRead (automation, "an automation file of row " + std::to_string (row.row));
             }
             else
                 row.options = {};
