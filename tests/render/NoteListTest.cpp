@@ -13,28 +13,28 @@ using namespace dorva;
 
 namespace
 {
-    constexpr float audible = 1.0e-3f;
-    constexpr double heldSeconds = 8.0; // longer than the release takes to fall silent
+    constexpr float soundingLevel = 1.0e-3f;
+    constexpr double secondNoteEnds = 8.0; // longer than the release takes to fall silent
 
     TEST (NoteList, AKeyStruckAgainAsItsNoteEndsSoundsOn)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         Performance performance;
-        ASSERT_EQ (performanceFromNotes ({ { 0.0, 0.5, 60, 100 }, { 0.5, heldSeconds - 0.5, 60, 100 } }, 100.0, performance), "");
+        ASSERT_EQ (performanceFromNotes ({ { 0.0, 0.5, 60, 100 }, { 0.5, secondNoteEnds - 0.5, 60, 100 } }, 100.0, performance), "");
 
         RenderJob job;
         job.tailSeconds = 0.0;
         SampleStore store;
         ASSERT_TRUE (renderToMemory (job, std::nullopt, performance, store).isOk());
-        ASSERT_EQ (store.frames(), static_cast<std::int64_t> (heldSeconds * job.sampleRate));
+        ASSERT_EQ (store.frames(), static_cast<std::int64_t> (secondNoteEnds * job.sampleRate));
 
         const std::unique_ptr<float, decltype (&std::free)> samples (store.release(), &std::free);
-        const auto from = static_cast<std::size_t> ((heldSeconds - 0.25) * job.sampleRate) * SampleStore::channels;
+        const auto from = static_cast<std::size_t> ((secondNoteEnds - 0.25) * job.sampleRate) * SampleStore::channels;
         float peak = 0.0f;
 
         for (std::size_t i = from; i < from + 480 * SampleStore::channels; ++i)
             peak = std::max (peak, std::abs (samples.get()[i]));
 
-        EXPECT_GT (peak, audible) << "silent before the second note ends";
+        EXPECT_GT (peak, soundingLevel) << "silent before the second note ends";
     }
 }
