@@ -23,7 +23,8 @@ namespace dorva::python
     namespace
     {
         const std::set<std::string> jobKeys { "instrument", "rate", "block", "state", "program", "params", "midi",
-                                              "notes", "demo", "tail", "cc", "max_length" };
+                                              "notes", "demo", "tail", "cc", "max_length", "automation", "events",
+                                              "duration", "frames" };
 
         py::object entry (const py::dict& job, const char* key)
         {
@@ -114,7 +115,8 @@ namespace dorva::python
             throw py::type_error ("demo: expected True or False, got " + typeName (demo));
 
         return instrument->prepare (entry (job, "midi"), entry (job, "notes"), ! demo.is_none() && demo.ptr() == Py_True,
-                                    entry (job, "tail"), entry (job, "cc"), entry (job, "max_length"));
+                                    entry (job, "tail"), entry (job, "cc"), entry (job, "max_length"),
+                                    { entry (job, "automation"), entry (job, "events"), entry (job, "duration"), entry (job, "frames") });
     }
 
     std::size_t workerCount (const py::handle& workers)

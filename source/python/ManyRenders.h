@@ -17,7 +17,8 @@ namespace dorva::python
 
     // A job is a dict: "instrument" (an Instrument whose rate, block and state it starts from)
     // or "rate" and "block"; then "state", "program" and "params" in that order; then what
-    // render() takes: "midi", "notes" or "demo", and "tail", "cc", "max_length".
+    // render() takes: "midi", "notes" or "demo", and "tail", "cc", "max_length", "automation",
+    // "events", "duration", "frames".
     PreparedRender prepareJob (const pybind11::handle& job);
 
     // The workers a call runs on: None, the CPUs the process may run on (its affinity).

@@ -226,15 +226,20 @@ PYBIND11_MODULE (_dorva, module)
         .def_property ("state", [] (const py::object& self) { return instrumentOf (self).state(); },
                        [] (const py::object& self, const py::object& record) { instrumentOf (self).setState (record); })
         .def ("render", [] (const py::object& self, const py::object& midi, const py::object& notes, const py::object& demo,
-                            const py::object& tail, const py::object& cc, const py::object& maxLength)
+                            const py::object& tail, const py::object& cc, const py::object& maxLength,
+                            const py::object& automation, const py::object& events, const py::object& duration,
+                            const py::object& frames)
         {
             if (! PyBool_Check (demo.ptr()))
                 throw py::type_error ("demo: expected True or False, got " + dorva::python::typeName (demo));
 
-            return instrumentOf (self).render (midi, notes, demo.ptr() == Py_True, tail, cc, maxLength);
+            return instrumentOf (self).render (midi, notes, demo.ptr() == Py_True, tail, cc, maxLength, automation, events,
+                                               duration, frames);
         },
               py::arg ("midi") = py::none(), py::arg ("notes") = py::none(), py::arg ("demo") = false,
-              py::arg ("tail") = py::none(), py::arg ("cc") = py::none(), py::arg ("max_length") = py::none())
+              py::arg ("tail") = py::none(), py::arg ("cc") = py::none(), py::arg ("max_length") = py::none(),
+              py::arg ("automation") = py::none(), py::arg ("events") = py::none(), py::arg ("duration") = py::none(),
+              py::arg ("frames") = py::none())
         .def ("snapshot", [] (const py::object& self, const py::object& width, const py::object& english, const py::object& demo)
         {
             for (const auto& [flag, name] : { std::pair { english, "english" }, std::pair { demo, "demo" } })

@@ -8,6 +8,7 @@
 #include "PythonArguments.h"
 #include "PythonArrays.h"
 #include "PythonErrors.h"
+#include "RenderLoop.h"
 #include "SavedStateFile.h"
 #include "SignalWatch.h"
 
@@ -110,21 +111,25 @@ namespace dorva::python
     }
 
     PreparedRender Instrument::prepare (const py::object& midi, const py::object& notes, bool demo, const py::object& tail,
-                                        const py::object& cc, const py::object& maxLength) const
+                                        const py::object& cc, const py::object& maxLength, const TimedArguments& timed) const
     {
         RenderJob render = job;
         readTail (render, tail);
         readControllers (render, cc);
         readMaxLength (render, maxLength);
-        auto performance = performanceOf (midi, notes, demo, render);
+        readTimedArguments (render, timed);
+        auto performance = timed.hasEvents() ? performanceWithEvents (midi, notes, demo, timed.events, render)
+                                             : performanceOf (midi, notes, demo, render);
         return { std::move (render), saved, std::move (performance) };
     }
 
     std::uint64_t certainBytes (const PreparedRender& render)
     {
         const double rate = render.job.sampleRate;
-        const auto frames = sampleAt (render.performance.endSeconds, rate)
-                            + (render.job.tailSeconds.has_value() ? sampleAt (*render.job.tailSeconds, rate) : 0);
+        const auto exact = exactLengthOf (render.job);
+        const auto frames = exact.has_value() ? *exact
+                                              : sampleAt (render.performance.endSeconds, rate)
+                                                    + (render.job.tailSeconds.has_value() ? sampleAt (*render.job.tailSeconds, rate) : 0);
         return static_cast<std::uint64_t> (std::max<std::int64_t> (frames, 0)) * SampleStore::channels * sizeof (float);
     }
 
@@ -152,9 +157,10 @@ namespace dorva::python
     }
 
     py::array_t<float> Instrument::render (const py::object& midi, const py::object& notes, bool demo, const py::object& tail,
-                                           const py::object& cc, const py::object& maxLength) const
+                                           const py::object& cc, const py::object& maxLength, const py::object& automation,
+                                           const py::object& events, const py::object& duration, const py::object& frames) const
     {
-        return renderPrepared (prepare (midi, notes, demo, tail, cc, maxLength));
+        return renderPrepared (prepare (midi, notes, demo, tail, cc, maxLength, { automation, events, duration, frames }));
     }
 
     py::array_t<std::uint8_t> Instrument::snapshot (const py::object& width, bool english, bool demo) const

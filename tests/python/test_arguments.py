@@ -38,6 +38,10 @@ def velocity_render(value):
     return dorva.Instrument(rate=8000).render(notes=[(0, 0.1, 60, value)], tail=0).shape
 
 
+def length_of(**length):
+    return dorva.Instrument(rate=8000).render(notes=[(0, 0.1, 60, 100)], **length).shape[1]
+
+
 rng = numpy.random.default_rng(7)
 
 # (case, the call, the value given, what it gives)
@@ -56,6 +60,8 @@ TAKEN = [
     ("program_as_size_1_array", program_after, numpy.array([200]), 200),
     ("velocity_as_whole_float", velocity_render, 100.0, (2, 800)),
     ("velocity_as_numpy_uint8", velocity_render, numpy.uint8(100), (2, 800)),
+    ("frames_as_whole_float", lambda v: length_of(frames=v), 4800.0, 4800),
+    ("duration_as_size_1_array", lambda v: length_of(duration=v), numpy.array([0.25]), 2000),
 ]
 
 

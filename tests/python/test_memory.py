@@ -22,6 +22,8 @@ CHILD = textwrap.dedent("""
     try:
         if which == "render":
             dorva.Instrument().render(notes=six_hours, tail=0)
+        elif which == "render_exactly_six_hours":
+            dorva.Instrument().render(notes=[(0, 1, 60, 100)], duration=6 * 3600 - 1)
         elif which == "render_many":
             # Four jobs of an hour: each fits alone, not all four together.
             dorva.render_many([{"rate": 44100, "notes": [(0, 3600, 60, 100)], "tail": 0}] * 4)
@@ -37,7 +39,7 @@ CHILD = textwrap.dedent("""
 LIMITS = [("address_space", resource.RLIMIT_AS, 4 * GIB), ("data", resource.RLIMIT_DATA, 3 * GIB)]
 
 
-@pytest.mark.parametrize("call", ["render", "render_many", "render_stream"])
+@pytest.mark.parametrize("call", ["render", "render_exactly_six_hours", "render_many", "render_stream"])
 @pytest.mark.parametrize("name, limit, size", LIMITS, ids=[c[0] for c in LIMITS])
 def test_a_render_too_large_for_the_limit_is_refused_before_it_starts(call, name, limit, size):
     done = subprocess.run([sys.executable, "-c", CHILD, call], capture_output=True, text=True, timeout=120,

@@ -37,7 +37,8 @@ SIGNATURES = [
     (dorva.render_stream, "(jobs, workers=None, *, ordered=True)"),
     (dorva.render_job, "(job)"),
     (dorva.Instrument, "(rate=48000, block=512)"),
-    (dorva.Instrument.render, "(self, *, midi=None, notes=None, demo=False, tail=None, cc=None, max_length=None)"),
+    (dorva.Instrument.render, "(self, *, midi=None, notes=None, demo=False, tail=None, cc=None, max_length=None, "
+                              "automation=None, events=None, duration=None, frames=None)"),
     (dorva.Instrument.snapshot, "(self, *, width=None, english=False, demo=False)"),
     (dorva.Parameters, "(instrument)"),
     (dorva.Parameters.update, "(self, values)"),

@@ -136,20 +136,31 @@ class Instrument(_dorva.Instrument):
     def params(self, values):
         Parameters(self).update(values)
 
-    def render(self, *, midi=None, notes=None, demo=False, tail=None, cc=None, max_length=None):
+    def render(self, *, midi=None, notes=None, demo=False, tail=None, cc=None, max_length=None, automation=None,
+               events=None, duration=None, frames=None):
         """Renders one of: midi, a Standard MIDI File (a path, or its bytes); notes, a list of
         (start_s, length_s, note, velocity); demo=True, the built-in phrase of five bars.
 
         tail: seconds rendered after the last event (0 to 140); by default until both channels
-        stay below -90 dBFS for half a second. cc: {controller: parameter}, the MIDI file's
-        control changes of the controller (0 to 119) play the parameter at their sample.
-        max_length: refuse a performance longer than this many seconds (six hours by default).
+        stay below -90 dBFS for half a second. cc: {controller: parameter}, the MIDI file's (or
+        the events') control changes of the controller (0 to 119) play the parameter at their
+        sample. max_length: refuse a performance longer than this many seconds (six hours by
+        default).
+
+        automation: {parameter: curve}, each parameter moving over the render in plain values:
+        [(seconds, value), ...] breakpoints with straight lines between them (set every 32
+        samples along a ramp), a 1-D array of one value a frame, or (array, frames) of one value
+        every that many frames; as dorva-render --automation plays a file of the same points.
+        events: beside notes, [(seconds, "pitch_bend", -1..1), (seconds, "mod_wheel", 0..1),
+        (seconds, "cc", controller, 0..127), ...]. duration (seconds) or frames: render exactly
+        that many frames, whatever the notes (instead of tail).
 
         Returns a float32 array of shape (2, frames), left and right, the samples dorva-render
         writes into a float WAV file for the same job. MemoryError at once when the array
         cannot be had (see the README); KeyboardInterrupt on Ctrl-C.
         """
-        return super().render(midi=midi, notes=notes, demo=demo, tail=tail, cc=cc, max_length=max_length)
+        return super().render(midi=midi, notes=notes, demo=demo, tail=tail, cc=cc, max_length=max_length,
+                              automation=automation, events=events, duration=duration, frames=frames)
 
     def snapshot(self, *, width=None, english=False, demo=False):
         """The editor's face for the instrument as it stands, as dorva-render --snapshot paints
@@ -193,7 +204,7 @@ def render_many(jobs, workers=None, *, progress=None):
     A job is a dict: "instrument" (an Instrument to start from) or "rate" and "block"; then
     "state", "program" and "params" ({parameter: value}, or 96 values), applied in that order;
     then what Instrument.render takes: "midi", "notes" or "demo", and "tail", "cc",
-    "max_length". Every job is checked before any is rendered; all the results are held until
+    "max_length", "automation", "events", "duration", "frames". Every job is checked before any is rendered; all the results are held until
     the call returns (render_stream holds only a few).
 
     progress: a function called as progress(done, total) on the calling thread each time a job

@@ -89,6 +89,10 @@ class Instrument:
         tail: _Number | None = ...,
         cc: Mapping[_Number, _ParameterKey] | None = ...,
         max_length: _Number | None = ...,
+        automation: Mapping[_ParameterKey, Any] | None = ...,
+        events: Sequence[Sequence[Any]] | None = ...,
+        duration: _Number | None = ...,
+        frames: _Number | None = ...,
     ) -> _Samples: ...
     def snapshot(self, *, width: _Number | None = ..., english: bool = ..., demo: bool = ...) -> _Pixels: ...
 
