@@ -2,9 +2,13 @@
 machine's loopback and closed at its end, equals the single-process render byte for byte; a
 task cancelled on a cluster stops its render."""
 
+import os
+import signal
+import threading
 import time
 
 import distributed
+import pytest
 
 import dorva
 
@@ -50,3 +54,22 @@ def test_a_cancelled_task_stops_its_render_and_frees_the_worker(tmp_path):
         short = client.submit(dorva.render_job, short_job, pure=False)
         assert short.result(timeout=3).tobytes() == dorva.render_job(short_job).tobytes()
         assert running.cancelled()
+
+
+def test_ctrl_c_during_a_cluster_render_stops_it_and_the_cluster_closes(tmp_path):
+    # Ctrl-C in the client's process; the worker, in this process too, closes with its cluster,
+    # and its render stops rather than holding the close until it ends.
+    long_job = {"rate": 8000, "notes": [(0, 3000, 48, 100)], "tail": 0}
+    sent = []
+    timer = threading.Timer(0.5, lambda: (sent.append(time.monotonic()), os.kill(os.getpid(), signal.SIGINT)))
+    with pytest.raises(KeyboardInterrupt):
+        with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                                      dashboard_address=None, local_directory=str(tmp_path)) as cluster, \
+                distributed.Client(cluster) as client:
+            running = client.submit(dorva.render_job, long_job, pure=False)
+            timer.start()
+            running.result()
+    closed = time.monotonic()
+    timer.join()
+    assert closed - sent[0] < 5  # the render alone would take many times longer
+    assert not [t for t in threading.enumerate() if t.name.startswith("Dask-Default-Threads")]

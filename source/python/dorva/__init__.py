@@ -241,8 +241,12 @@ def render_stream(jobs, workers=None, *, ordered=True):
     return RenderStream(jobs, workers=workers, ordered=ordered)
 
 
+_ENDING = {"stopping", "stopped", "closing", "closing_gracefully", "closed", "failed"}
+
+
 def _cluster_check():
-    """When called in a Dask worker's task: a function that raises once the task is cancelled."""
+    """When called in a Dask worker's task: a function that raises once the task is cancelled,
+    or its worker closes (as it does on Ctrl-C, or when its cluster is closed)."""
     distributed = _sys.modules.get("distributed")
     if distributed is None:
         return None
@@ -259,13 +263,15 @@ def _cluster_check():
         task = tasks.get(key)
         if task is None or task.state in ("cancelled", "released", "forgotten"):
             raise _futures.CancelledError(f"the task {key} was cancelled")
+        if getattr(worker.status, "name", "running") in _ENDING:
+            raise _futures.CancelledError(f"the worker of the task {key} closed")
 
     return check
 
 
 def render_job(job):
     """Renders one job, as render_many takes it, on the calling thread: what a cluster's worker
-    runs. In a Dask worker, cancelling the task stops the render."""
+    runs. In a Dask worker, cancelling the task, or closing its worker, stops the render."""
     return _dorva.render_job(job, check=_cluster_check())
 
 
