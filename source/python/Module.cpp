@@ -139,7 +139,8 @@ PYBIND11_MODULE (_dorva, module)
             instrumentOf (instrument);
             return Parameters { instrument };
         }))
-        .def_property_readonly ("instrument", [] (const py::object& view) { return readyObject<Parameters> (view, "Parameters").owner; })
+        .def_property_readonly ("instrument", [] (const py::object& view) { return readyObject<Parameters> (view, "Parameters").owner; },
+                                "The instrument whose parameters these are.")
         .def ("__getitem__", [] (const py::object& view, const py::object& key) { return viewed (view).parameter (key); })
         .def ("__setitem__", [] (const py::object& view, const py::object& key, const py::object& value)
         {
@@ -209,7 +210,9 @@ PYBIND11_MODULE (_dorva, module)
                        {
                            auto& instrument = viewed (view);
                            instrument.setParameters (dorva::python::settingsOf (values, "array"));
-                       })
+                       },
+                       "The 96 plain values as a numpy array (float32) in index order, a copy; setting it sets\n"
+                       "them all from 96 values, every one checked first.")
         .def ("info", [] (const py::object& view, const py::object& key)
         {
             viewed (view);
@@ -219,12 +222,15 @@ PYBIND11_MODULE (_dorva, module)
     py::class_<Instrument> (module, "Instrument")
         .def (py::init<const py::object&, const py::object&>(), py::arg ("rate") = static_cast<int> (dorva::RenderJob::defaultRate),
               py::arg ("block") = dorva::RenderJob::defaultBlock)
-        .def_property_readonly ("rate", [] (const py::object& self) { return instrumentOf (self).rate(); })
-        .def_property_readonly ("block", [] (const py::object& self) { return instrumentOf (self).block(); })
+        .def_property_readonly ("rate", [] (const py::object& self) { return instrumentOf (self).rate(); }, "The sample rate in hertz.")
+        .def_property_readonly ("block", [] (const py::object& self) { return instrumentOf (self).block(); }, "The samples per block.")
         .def_property ("program", [] (const py::object& self) { return instrumentOf (self).program(); },
-                       [] (const py::object& self, const py::object& number) { instrumentOf (self).setProgram (number); })
+                       [] (const py::object& self, const py::object& number) { instrumentOf (self).setProgram (number); },
+                       "The current program's number, 1 to 264 (see dorva.programs()); setting it loads the program.")
         .def_property ("state", [] (const py::object& self) { return instrumentOf (self).state(); },
-                       [] (const py::object& self, const py::object& record) { instrumentOf (self).setState (record); })
+                       [] (const py::object& self, const py::object& record) { instrumentOf (self).setState (record); },
+                       "The state as bytes: the record the plug-ins save in a host's project (program, the 96\n"
+                       "values, the language, the editor's width). Setting it restores such a record.")
         .def ("render", [] (const py::object& self, const py::object& midi, const py::object& notes, const py::object& demo,
                             const py::object& tail, const py::object& cc, const py::object& maxLength,
                             const py::object& automation, const py::object& events, const py::object& duration,
