@@ -83,7 +83,8 @@ namespace dorva::python
                 if (PyErr_Occurred() != nullptr) // too large for a double: as large as infinity to any reader
                 {
                     PyErr_Clear();
-                    number.real = std::copysign (HUGE_VAL, py::cast<int> (whole.attr ("__gt__") (0)) != 0 ? 1.0 : -1.0);
+                    const auto zero = py::int_ (0);
+                    number.real = PyObject_RichCompareBool (whole.ptr(), zero.ptr(), Py_GT) == 1 ? HUGE_VAL : -HUGE_VAL;
                 }
 
                 return number;
@@ -99,16 +100,16 @@ namespace dorva::python
 
             number.real = PyFloat_AsDouble (real.ptr());
 
+            // A float that holds a whole number is that number.
             if (std::isfinite (number.real) && juce::exactlyEqual (std::floor (number.real), number.real)
                 && std::fabs (number.real) < largestWholeFloat)
                 number.whole = std::to_string (static_cast<long long> (number.real));
-            else
-                number.whole.reset();
 
-            // Python's own text gives a float back exactly, so the library's reader sees the very value.
-            return number.whole.has_value() ? number : Number { std::nullopt, number.real };
+            return number;
         }
 
+        // Python's own text of a float gives it back exactly, so the library's reader sees the
+        // very value ("0.7", "nan").
         std::string floatText (double real)
         {
             return py::repr (py::float_ (real));
