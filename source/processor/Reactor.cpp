@@ -12,6 +12,7 @@ namespace dorva
     namespace
     {
         constexpr int parameterVersionHint = 1;
+        constexpr int controllerEchoRate = 30; // times a second
 
         std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
         {
@@ -37,10 +38,23 @@ namespace dorva
 
         for (auto& slot : scopeRing)
             slot.store (0.0f);
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            reference[static_cast<std::size_t> (i)].store (defaults[i]);
+            movedByController[static_cast<std::size_t> (i)].store (false);
+        }
+
+        // Where a message loop runs (the plug-ins, the standalone program), the host hears of
+        // the values learned controllers move.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimerHz (controllerEchoRate);
     }
 
     Reactor::~Reactor()
     {
+        stopTimer();
+
         // The parameters outlive the members: the base class deletes them.
         for (auto* parameter : params)
             parameter->removeListener (&openGestures);
