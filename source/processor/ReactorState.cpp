@@ -62,6 +62,13 @@ namespace dorva
         // An older record knows no learned controller and no user preset; its sound stands
         // for its program.
         learned.setMap (restored->controllers);
-        showSound (restored->program, restored->userPreset, restored->reference.value_or (ProgramBank::makeProgram (restored->program)));
+
+        // A value the record holds as the sound's own stands for what the parameter took of it.
+        Patch standsFor = restored->reference.value_or (ProgramBank::makeProgram (restored->program));
+        for (int i = 0; i < parameterCount; ++i)
+            if (const auto value = restored->values[static_cast<std::size_t> (i)]; value.has_value() && juce::exactlyEqual (*value, standsFor[i]))
+                standsFor[i] = params[static_cast<std::size_t> (i)]->get();
+
+        showSound (restored->program, restored->userPreset, standsFor);
     }
 }
