@@ -14,6 +14,9 @@ namespace dorva
 {
     namespace
     {
+        constexpr float changedMarkSize = 7.0f; // canvas units across the dot
+        constexpr float changedMarkGap = 7.0f;  // between the name and the dot
+
         juce::Rectangle<float> shifted (layout::Area inner, float x, float y) noexcept
         {
             return inner.toFloat().translated (x, y);
@@ -59,7 +62,7 @@ namespace dorva
         }
 
         if (meets (layout::programDisplay))
-            paintProgramDisplay (g, face.program, layers);
+            paintProgramDisplay (g, face, layers);
 
         if (fixed)
         {
@@ -96,7 +99,8 @@ namespace dorva
             Patch shownValues {};
             if (isParameterIndex (face.statusTarget))
                 shownValues[face.statusTarget] = face.statusValue;
-            paintText (g, statusText (face.statusTarget, shownValues, texts), layout::statusLine, fonts.line, brightTextColour);
+            paintText (g, face.note.isNotEmpty() ? face.note : statusText (face.statusTarget, shownValues, texts),
+                       layout::statusLine, fonts.line, brightTextColour);
         }
 
         if (g.clipRegionIntersects (live ? face.traceBox.getUnion (layout::scope.toRectangle()).expanded (1)
@@ -147,7 +151,7 @@ namespace dorva
         }
     }
 
-    void Panel::paintProgramDisplay (juce::Graphics& g, int program, Layers layers) const
+    void Panel::paintProgramDisplay (juce::Graphics& g, const Face& face, Layers layers) const
     {
         const bool fixed = layers != Layers::live;
 
@@ -160,7 +164,26 @@ namespace dorva
 
         if (layers != Layers::fixed)
         {
-            paintText (g, programNames[static_cast<std::size_t> (program)], layout::programName, fonts.program, brightTextColour);
+            if (face.typing.isNotEmpty())
+            {
+                paintText (g, face.typing, layout::programName, fonts.line, brightTextColour);
+            }
+            else
+            {
+                const juce::String& name = face.presetName.isNotEmpty() ? face.presetName
+                                                                         : programNames[static_cast<std::size_t> (face.program)];
+                paintText (g, name, layout::programName, fonts.program, brightTextColour);
+
+                // The changed-sound mark: an accent dot after the name.
+                if (face.changed)
+                {
+                    const float width = juce::GlyphArrangement::getStringWidth (fonts.program, name);
+                    const auto box = layout::programName.toFloat();
+                    const float x = juce::jmin (box.getCentreX() + width * 0.5f + changedMarkGap, box.getRight() - changedMarkSize);
+                    g.setColour (accentColour);
+                    g.fillEllipse (x, box.getCentreY() - changedMarkSize * 0.5f, changedMarkSize, changedMarkSize);
+                }
+            }
         }
 
         if (fixed)
