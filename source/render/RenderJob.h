@@ -6,6 +6,8 @@
 // the command line from its options and a manifest's rows, the Python module from its
 // arguments. Its values are checked where they enter: a record holds values in range.
 
+#include "PresetText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ namespace dorva
         std::string inputPath;  // empty with the demo
         std::string outputPath;
         std::string statePath;  // empty when no state is restored
+        std::optional<presets::UserPreset> preset; // a user preset, applied after the state
         std::optional<int> program; // the bank index, 0 to programCount - 1 (typed as its number, one more)
         std::vector<ParameterSetting> settings; // in the order given
         double sampleRate = defaultRate;
