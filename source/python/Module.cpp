@@ -6,6 +6,7 @@
 #include "ProgramBank.h"
 #include "PythonArguments.h"
 #include "PythonInstrument.h"
+#include "PythonPresets.h"
 
 #include <pybind11/eval.h>
 
@@ -88,6 +89,10 @@ PYBIND11_MODULE (dorva, module)
         "The 264 programs in order, each a dict: number (as Instrument.program takes it), name (as\n"
         "the face and dorva-render --list show it, the same in both languages), and the menu group\n"
         "it belongs to in English and Swedish (english_group, swedish_group).");
+
+    module.def ("user_presets", &dorva::python::userPresets,
+                "The names of the user's presets ($XDG_DATA_HOME/Kvarnlo/DORVA, else\n"
+                "~/.local/share/Kvarnlo/DORVA), sorted by name as the face's menu lists them.");
 
     module.def (
         "parameters",
@@ -185,6 +190,11 @@ PYBIND11_MODULE (dorva, module)
         .def_property ("state", &Instrument::state, &Instrument::setState,
                        "The state as bytes: the record the plug-ins save in a host's project (program, the 96\n"
                        "values, the language, the editor's width). Setting it restores such a record.")
+        .def ("load_preset", &Instrument::loadPreset, py::arg ("path_or_name"),
+              "Loads a preset file (a path), or one of the user's presets by its name, as the face loads it.")
+        .def ("save_preset", &Instrument::savePreset, py::arg ("name"), py::arg ("replace") = false,
+              "Saves the current sound as the user's preset of that name (shared with the plug-ins' faces)\n"
+              "and returns its file's path; FileExistsError unless replace when one of that name exists.")
         .def ("render", &Instrument::render, py::kw_only(), py::arg ("midi") = py::none(), py::arg ("notes") = py::none(),
               py::arg ("demo") = false, py::arg ("tail") = py::none(), py::arg ("cc") = py::none(),
               py::arg ("max_length") = py::none(),
