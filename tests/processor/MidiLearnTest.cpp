@@ -44,6 +44,8 @@ TEST_F (MidiLearn, TheNextControllerMovesTheParameterOverItsWholeRange)
     send ({ cc (21, 127) });
     EXPECT_EQ (value (depth), 1.0f);
     EXPECT_EQ (reactor.lastControllerMove(), depth);
+    EXPECT_FALSE (reactor.canUndo()) << "a learned controller's move is no step to undo";
+    EXPECT_TRUE (reactor.soundChanged());
 }
 
 TEST_F (MidiLearn, AControllerDrivesOneParameterAndAParameterHasOneController)
