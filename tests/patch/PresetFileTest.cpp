@@ -279,8 +279,12 @@ TEST_F (PresetFolderTest, TwoInstancesSavingAtOnceLeaveOneWholePreset)
     std::thread b ([&] { for (int i = 0; i < 200; ++i) writePreset (folder, second, true); });
 
     for (int i = 0; i < 200; ++i)
+    {
         if (const auto reading = readPreset (folder, "Shared"); reading.preset.has_value())
-            ASSERT_TRUE (reading.preset->values == first.values || reading.preset->values == second.values);
+        {
+            EXPECT_TRUE (reading.preset->values == first.values || reading.preset->values == second.values);
+        }
+    }
 
     a.join();
     b.join();

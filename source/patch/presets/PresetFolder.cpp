@@ -158,7 +158,8 @@ namespace dorva::presets
 
             if (S_ISLNK (info.st_mode))
             {
-                std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (path.c_str(), nullptr), &std::free);
+                struct Freer { void operator() (char* p) const noexcept { std::free (p); } };
+                std::unique_ptr<char, Freer> resolved (::realpath (path.c_str(), nullptr));
 
                 if (resolved == nullptr)
                 {
@@ -184,6 +185,23 @@ namespace dorva::presets
             exists = true;
             mode = info.st_mode & 07777;
             return target;
+        }
+
+        // Renames the file to the target only if no file is there, in one step; where the file
+        // system has no such rename, a hard link (which fails as well when the name is taken).
+        bool moveIfFree (const std::string& from, const std::string& to)
+        {
+            if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+                return true;
+
+            if (errno != EINVAL && errno != ENOSYS)
+                return false;
+
+            if (::link (from.c_str(), to.c_str()) != 0)
+                return false;
+
+            ::unlink (from.c_str());
+            return true;
         }
 
         // The text in a new file beside the target, synced, then renamed over it (or, when the
@@ -228,7 +246,7 @@ namespace dorva::presets
                 if (::rename (temporary.c_str(), target.c_str()) != 0)
                     result = failure (systemError ("cannot write " + target, errno));
             }
-            else if (::renameat2 (AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+            else if (! moveIfFree (temporary, target))
             {
                 result = errno == EEXIST ? Result { Outcome::exists, "a preset of that name exists" }
                                          : failure (systemError ("cannot write " + target, errno));
@@ -276,7 +294,8 @@ namespace dorva::presets
     std::vector<std::string> listPresets (const std::string& folder)
     {
         std::vector<std::string> names;
-        std::unique_ptr<DIR, decltype (&::closedir)> dir (::opendir (folder.c_str()), &::closedir);
+        struct Closer { void operator() (DIR* d) const noexcept { ::closedir (d); } };
+        std::unique_ptr<DIR, Closer> dir (::opendir (folder.c_str()));
 
         if (dir == nullptr)
             return names;
