@@ -15,7 +15,6 @@ namespace dorva
         constexpr juce::uint32 controllerNoteMilliseconds = 1500;
         constexpr int longestTypedValue = 32;
 
-        enum ControlItem : int { typeValueItem = 1, programValueItem, learnItem, forgetItem, controllerItem };
 
         juce::String fromUtf8 (const std::string& text)
         {
@@ -58,19 +57,10 @@ namespace dorva
 
     void Panel::showControlMenu (int index)
     {
-        const SoundTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (reactor.language()))].sounds;
+        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (reactor.language()))];
         auto look = ProgramMenu::makeLookAndFeel();
-        juce::PopupMenu menu;
-        menu.setLookAndFeel (look.get());
-        const int controller = reactor.controllerOf (index);
-
-        menu.addSectionHeader (faceTexts[static_cast<std::size_t> (textIndex (reactor.language()))].parameterNames[static_cast<std::size_t> (index)]);
-        menu.addItem (typeValueItem, texts.typeValue);
-        menu.addItem (programValueItem, texts.programValue);
-        menu.addSeparator();
-        menu.addItem (learnItem, texts.learn, true, reactor.learningParameter() == index);
-        menu.addItem (forgetItem, texts.forget, controller >= 0);
-        menu.addItem (controllerItem, controller >= 0 ? texts.controlledBy + juce::String (controller) : texts.noController, false);
+        juce::PopupMenu menu = ProgramMenu::makeControlMenu (texts.parameterNames[static_cast<std::size_t> (index)], reactor.controllerOf (index),
+                                                             reactor.learningParameter() == index, texts.sounds, *look);
 
         const auto box = localAreaToGlobal (isMatrixIndex (index) ? layout::cellArea (index).toRectangle() : layout::knobArea (index).toRectangle());
         programMenuOpen = true;
@@ -90,10 +80,10 @@ namespace dorva
     {
         switch (result)
         {
-            case typeValueItem: startTyping (Typing::value, index, {}); break;
-            case programValueItem: reactor.restoreProgramValue (index); break;
-            case learnItem: reactor.learnController (index); break;
-            case forgetItem: reactor.forgetController (index); break;
+            case ProgramMenu::typeValueItem: startTyping (Typing::value, index, {}); break;
+            case ProgramMenu::programValueItem: reactor.restoreProgramValue (index); break;
+            case ProgramMenu::learnItem: reactor.learnController (index); break;
+            case ProgramMenu::forgetItem: reactor.forgetController (index); break;
             default: break;
         }
     }

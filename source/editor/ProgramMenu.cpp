@@ -73,6 +73,21 @@ namespace dorva
             menu.addItem (command (Command::redo), texts.redo, sounds.canRedo);
         }
 
+        juce::PopupMenu makeControlMenu (const juce::String& name, int controller, bool learning, const SoundTexts& texts,
+                                         juce::LookAndFeel& look)
+        {
+            juce::PopupMenu menu;
+            menu.setLookAndFeel (&look);
+            menu.addSectionHeader (name);
+            menu.addItem (typeValueItem, texts.typeValue);
+            menu.addItem (programValueItem, texts.programValue);
+            menu.addSeparator();
+            menu.addItem (learnItem, texts.learn, true, learning);
+            menu.addItem (forgetItem, texts.forget, controller >= 0);
+            menu.addItem (controllerItem, controller >= 0 ? texts.controlledBy + juce::String (controller) : texts.noController, false);
+            return menu;
+        }
+
         int chosenPreset (int result, std::size_t presetCount) noexcept
         {
             const int index = result - firstPresetItem;

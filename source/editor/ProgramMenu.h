@@ -41,6 +41,13 @@ namespace dorva::ProgramMenu
     inline constexpr int firstCommandItem = 3001;
     void addUserSounds (juce::PopupMenu& menu, const UserSounds& sounds, const SoundTexts& texts, juce::LookAndFeel& look);
 
+    // The menu of a knob or cell (a right-click with Ctrl held): its name, then "type a value",
+    // the program's value, learn and forget a MIDI controller, and the controller mapped now
+    // (or none), which cannot be chosen.
+    enum ControlItem : int { typeValueItem = 1, programValueItem, learnItem, forgetItem, controllerItem };
+    juce::PopupMenu makeControlMenu (const juce::String& name, int controller, bool learning, const SoundTexts& texts,
+                                     juce::LookAndFeel& look);
+
     // The user preset (an index into `presets`) or the command an answer chooses, or -1 / none.
     int chosenPreset (int result, std::size_t presetCount) noexcept;
     Command chosenCommand (int result) noexcept;

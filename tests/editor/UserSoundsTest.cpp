@@ -161,7 +161,7 @@ TEST_F (UserSounds, UndoAndRedoKeysTakeAWholeDragAsOneStep)
 
 TEST_F (UserSounds, TheControlMenuTypesAValueAndLearnsAController)
 {
-    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, 1);
+    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, ProgramMenu::typeValueItem);
     type ("0.25");
     EXPECT_EQ (PanelProbe::typingLine (panel()), "FILTER = 0.25_");
     host.notes.clear();
@@ -169,13 +169,13 @@ TEST_F (UserSounds, TheControlMenuTypesAValueAndLearnsAController)
     EXPECT_EQ (value (knob::cutoff), 0.25f);
     EXPECT_EQ (host.notes, ParameterRecorder::oneGesture (knob::cutoff));
 
-    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, 1);
+    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, ProgramMenu::typeValueItem);
     type ("lots");
     panel().keyPressed (enter);
     EXPECT_EQ (PanelProbe::typingLine (panel()), "inget tal");
     EXPECT_EQ (value (knob::cutoff), 0.25f);
 
-    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, 3);
+    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, ProgramMenu::learnItem);
     EXPECT_EQ (PanelProbe::statusNote (panel()), juce::String::fromUTF8 ("R\xc3\xb6r en MIDI-styrning f\xc3\xb6r FILTER"));
     juce::AudioBuffer<float> buffer (2, 8);
     juce::MidiBuffer midi;
@@ -185,7 +185,7 @@ TEST_F (UserSounds, TheControlMenuTypesAValueAndLearnsAController)
     EXPECT_EQ (value (knob::cutoff), 1.0f);
     EXPECT_TRUE (PanelProbe::statusNote (panel()).startsWith ("CC 74   FILTER")) << PanelProbe::statusNote (panel());
 
-    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, 4);
+    PanelProbe::takeControlMenuResult (panel(), knob::cutoff, ProgramMenu::forgetItem);
     EXPECT_EQ (reactor.controllerOf (knob::cutoff), -1);
 }
 
@@ -221,10 +221,106 @@ TEST_F (ShownControlMenu, OpensOnCtrlRightClickWithoutAGesture)
     EXPECT_TRUE (host.notes.empty());
     EXPECT_EQ (value (knob::cutoff), 0.9f);
 
+    // Drawn as the program menu is: the face's section colour, its bright text.
+    juce::Component* shown = nullptr;
+    ASSERT_TRUE (runMessagesUntil ([&shown]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+                shown = c;
+        return shown != nullptr;
+    }));
+    const juce::Image picture = shown->createComponentSnapshot (shown->getLocalBounds());
+    int section = 0, bright = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            section += colourDistance (picture.getPixelAt (x, y), juce::Colour (palette::section)) < 4 ? 1 : 0;
+            bright += colourDistance (picture.getPixelAt (x, y), juce::Colour (palette::brightText)) < 40 ? 1 : 0;
+        }
+    EXPECT_GT (section, picture.getWidth() * picture.getHeight() / 2);
+    EXPECT_GT (bright, 20) << "its texts";
+
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (runMessagesUntil ([this] { return ! PanelProbe::menuOpen (panel()); }));
     mouse.click (cutoff.x, cutoff.y, PanelMouse::right());
     EXPECT_EQ (value (knob::cutoff), ProgramBank::makeProgram (0)[knob::cutoff]);
+}
+
+// The menus' own parts in both languages: the user's presets after the bank's groups, sorted as
+// given, the loaded one ticked, the commands a loaded preset allows; the control menu naming
+// the control and its controller.
+TEST (SoundMenus, TheUserPartFollowsTheBanksGroupsWithItsCommands)
+{
+    auto look = ProgramMenu::makeLookAndFeel();
+
+    for (const Language language : { Language::swedish, Language::english })
+    {
+        const SoundTexts texts = makeFaceTexts (language).sounds;
+
+        for (const bool loaded : { true, false })
+        {
+            juce::PopupMenu menu = ProgramMenu::make (0, language, *look);
+            const ProgramMenu::UserSounds sounds { { "apa", "Bepa" }, loaded ? "Bepa" : "", true, false };
+            ProgramMenu::addUserSounds (menu, sounds, texts, *look);
+
+            std::vector<juce::String> items;
+            int group = 0;
+            for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (group++ < ProgramBank::groupCount)
+                    continue;
+                items.push_back (item.isSeparator ? juce::String ("--") : item.text + (item.isEnabled ? "" : " (off)") + (item.isTicked ? " (v)" : ""));
+
+                if (item.subMenu != nullptr)
+                {
+                    std::vector<std::pair<int, juce::String>> presets;
+                    for (juce::PopupMenu::MenuItemIterator p (*item.subMenu); p.next();)
+                        presets.emplace_back (p.getItem().itemID, p.getItem().text + (p.getItem().isTicked ? " (v)" : ""));
+                    EXPECT_EQ (presets, (std::vector<std::pair<int, juce::String>> { { ProgramMenu::firstPresetItem, "apa" },
+                                                                                       { ProgramMenu::firstPresetItem + 1, loaded ? "Bepa (v)" : "Bepa" } }));
+                }
+            }
+
+            std::vector<juce::String> expected { "--", texts.mySounds + (loaded ? " (v)" : ""), texts.saveAs };
+            if (loaded)
+                for (const auto& command : { texts.saveOver + "Bepa", texts.rename + "Bepa" + juce::String::fromUTF8 ("\xe2\x80\xa6"),
+                                             texts.remove + "Bepa" + juce::String::fromUTF8 ("\xe2\x80\xa6") })
+                    expected.push_back (command);
+            for (const auto& rest : { juce::String ("--"), texts.undo, texts.redo + " (off)" })
+                expected.push_back (rest);
+            EXPECT_EQ (items, expected);
+        }
+    }
+
+    EXPECT_EQ (ProgramMenu::chosenPreset (ProgramMenu::firstPresetItem + 1, 2), 1);
+    EXPECT_EQ (ProgramMenu::chosenPreset (ProgramMenu::firstPresetItem + 2, 2), -1);
+    EXPECT_EQ (ProgramMenu::chosenPreset (13, 2), -1) << "a program is no preset";
+    EXPECT_EQ (ProgramMenu::chosenCommand (ProgramMenu::firstCommandItem + static_cast<int> (Command::redo)), Command::redo);
+    EXPECT_EQ (ProgramMenu::chosenCommand (ProgramMenu::firstCommandItem), Command::none);
+    EXPECT_EQ (ProgramMenu::chosenCommand (13), Command::none);
+}
+
+TEST (SoundMenus, TheControlMenuNamesTheControlAndItsController)
+{
+    auto look = ProgramMenu::makeLookAndFeel();
+    const SoundTexts sv = makeFaceTexts (Language::swedish).sounds, en = makeFaceTexts (Language::english).sounds;
+
+    const auto itemsOf = [&look] (int controller, const SoundTexts& texts)
+    {
+        std::vector<juce::String> items;
+        const juce::PopupMenu menu = ProgramMenu::makeControlMenu ("FILTER", controller, false, texts, *look);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.push_back (it.getItem().isSeparator ? juce::String ("--") : it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
+        return items;
+    };
+
+    EXPECT_EQ (itemsOf (74, sv), (std::vector<juce::String> { "FILTER", sv.typeValue, sv.programValue, "--", sv.learn, sv.forget,
+                                                               "Styrs av CC 74 (off)" }));
+    EXPECT_EQ (itemsOf (-1, en), (std::vector<juce::String> { "FILTER", en.typeValue, en.programValue, "--", en.learn,
+                                                               en.forget + " (off)", "No MIDI controller (off)" }));
 }
 
 // The new states drawn: the changed-sound mark after the name, the typing line in the name
