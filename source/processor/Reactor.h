@@ -141,6 +141,9 @@ namespace dorva
         int learningParameter() const noexcept { return learned.armedParameter(); }
         // The parameter a learned controller moved last (or -1), and how many moves there were.
         int lastControllerMove() const noexcept { return lastMoved.load(); }
+        // Moves on whenever the user preset named or the learned controllers change: what the
+        // saved state keeps besides the parameters, for a host that asks whether it changed.
+        std::uint32_t soundsRevision() const noexcept { return revision.load(); }
         std::uint32_t controllerMoveCount() const noexcept { return controllerMoves.load(); }
 
         // Shared with the editor and with the host's state calls, which may come on any thread:
@@ -203,6 +206,7 @@ namespace dorva
         std::atomic<int> lastMoved { -1 };
         std::atomic<std::uint32_t> controllerMoves { 0 };
         std::atomic<bool> mapChanged { false };
+        std::atomic<std::uint32_t> revision { 0 };
 
         // Started once from a value of the instance's own (no generator shared with other
         // instances or threads); used on the message thread only.

@@ -46,6 +46,8 @@ namespace dorva
 
         {
             const std::scoped_lock lock (presetLock);
+            if (loadedPreset != preset)
+                revision.fetch_add (1);
             loadedPreset = preset;
         }
 
@@ -176,6 +178,7 @@ namespace dorva
         {
             const std::scoped_lock lock (presetLock);
             loadedPreset = to;
+            revision.fetch_add (1);
         }
 
         if (result.ok())
@@ -194,6 +197,7 @@ namespace dorva
             {
                 const std::scoped_lock lock (presetLock);
                 loadedPreset.clear();
+                revision.fetch_add (1);
             }
             tellHostOfState();
         }
@@ -241,6 +245,7 @@ namespace dorva
     void Reactor::forgetController (int index)
     {
         learned.forget (index);
+        revision.fetch_add (1);
         tellHostOfState();
     }
 
@@ -261,6 +266,9 @@ namespace dorva
         }
 
         if (mapChanged.exchange (false))
+        {
+            revision.fetch_add (1);
             tellHostOfState();
+        }
     }
 }

@@ -177,8 +177,10 @@ TEST (ChangedSound, ShowsAfterAnEditAndGoesWithALoad)
     EXPECT_TRUE (reactor.soundChanged());
     reactor.resetToProgram();
     EXPECT_FALSE (reactor.soundChanged());
+    const auto revision = reactor.soundsRevision();
     reactor.applyUserPreset ({ "Mine", 3, [] { Patch p = ProgramBank::makeProgram (3); p[0] = 0.5f; return p; }() });
     EXPECT_FALSE (reactor.soundChanged());
+    EXPECT_NE (reactor.soundsRevision(), revision) << "a host asking whether the state changed hears of it";
     EXPECT_EQ (reactor.userPreset(), "Mine");
     ASSERT_TRUE (reactor.undo());
     EXPECT_EQ (reactor.userPreset(), "");
