@@ -490,3 +490,25 @@ TEST (SoundsRecord, IsWrittenOnlyWhenThereIsSomethingToKeepAndRestoresTheName)
     EXPECT_EQ (fresh.userPreset(), "");
     EXPECT_FALSE (fresh.soundChanged());
 }
+
+// Version 4 restores as exactly as version 2, and a user preset loads exactly: values whose
+// normalised form rounds them come back bit for bit, and the record saved again is the same.
+TEST (SoundsRecord, ValuesComeBackBitForBitFromTheRecordAndFromAPreset)
+{
+    const Patch rounding = record::roundingPatch();
+    Reactor reactor;
+    reactor.applyUserPreset ({ "Exakt", 3, rounding });
+    for (int i = 0; i < parameterCount; ++i)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (reactor.parameter (i).get()), std::bit_cast<std::uint32_t> (rounding[i])) << i;
+
+    juce::MemoryBlock state;
+    reactor.getStateInformation (state);
+    ASSERT_EQ (state.getSize(), static_cast<std::size_t> (SavedState::soundsSize));
+
+    Reactor fresh;
+    fresh.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    juce::MemoryBlock again;
+    fresh.getStateInformation (again);
+    EXPECT_EQ (again, state);
+    EXPECT_FALSE (fresh.soundChanged());
+}
