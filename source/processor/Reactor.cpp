@@ -44,9 +44,10 @@ namespace dorva
             movedByController[static_cast<std::size_t> (i)].store (false);
         }
 
-        // Where a message loop runs (the plug-ins, the standalone program), the host hears of
-        // the values learned controllers move.
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        // An instance made on the message thread (as the plug-ins' and the standalone program's
+        // are) tells the host there of the values learned controllers move; one made on another
+        // thread (a render's) has no host to tell, and no timer that could outlive it.
+        if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->isThisTheMessageThread())
             startTimerHz (controllerEchoRate);
     }
 
