@@ -60,6 +60,17 @@ namespace
         ScratchHome home;
     };
 
+    // The popup windows JUCE shows now, the first shown first.
+    std::vector<juce::Component*> shownMenus()
+    {
+        std::vector<juce::Component*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+                found.push_back (c);
+        return found;
+    }
+
     void expectSameBits (const Patch& a, const Patch& b)
     {
         for (int i = 0; i < parameterCount; ++i)
@@ -191,7 +202,7 @@ TEST_F (UserSounds, TheControlMenuTypesAValueAndLearnsAController)
 
 // The real popup on the display: a right-click with Ctrl held opens the control's menu and no
 // gesture; a right-click alone still restores the program's value.
-class ShownControlMenu : public UserSounds
+class ShownSoundMenus : public UserSounds
 {
 protected:
     void SetUp() override
@@ -212,7 +223,7 @@ protected:
     }
 };
 
-TEST_F (ShownControlMenu, OpensOnCtrlRightClickWithoutAGesture)
+TEST_F (ShownSoundMenus, OpensOnCtrlRightClickWithoutAGesture)
 {
     set (knob::cutoff, 0.9f);
     const auto ctrlRight = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier);
@@ -222,15 +233,8 @@ TEST_F (ShownControlMenu, OpensOnCtrlRightClickWithoutAGesture)
     EXPECT_EQ (value (knob::cutoff), 0.9f);
 
     // Drawn as the program menu is: the face's section colour, its bright text.
-    juce::Component* shown = nullptr;
-    ASSERT_TRUE (runMessagesUntil ([&shown]
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                shown = c;
-        return shown != nullptr;
-    }));
+    ASSERT_TRUE (runMessagesUntil ([] { return shownMenus().size() == 1; }));
+    juce::Component* shown = shownMenus().front();
     const juce::Image picture = shown->createComponentSnapshot (shown->getLocalBounds());
     int section = 0, bright = 0;
     for (int y = 0; y < picture.getHeight(); ++y)
@@ -246,6 +250,31 @@ TEST_F (ShownControlMenu, OpensOnCtrlRightClickWithoutAGesture)
     EXPECT_TRUE (runMessagesUntil ([this] { return ! PanelProbe::menuOpen (panel()); }));
     mouse.click (cutoff.x, cutoff.y, PanelMouse::right());
     EXPECT_EQ (value (knob::cutoff), ProgramBank::makeProgram (0)[knob::cutoff]);
+}
+
+// A user preset chosen in the shown program menu with JUCE's own keys of the menu: up to "Mina
+// ljud" from the foot of the menu, right into it, Enter on the preset.
+TEST_F (ShownSoundMenus, AUserPresetIsChosenInTheShownProgramMenu)
+{
+    set (knob::cutoff, 0.3f);
+    ASSERT_TRUE (reactor.saveUserPreset ("Apa", false).ok());
+    reactor.loadProgram (5);
+
+    mouse.click (500, 30);
+    ASSERT_TRUE (runMessagesUntil ([] { return shownMenus().size() == 1; }));
+    auto* menu = shownMenus().front();
+    for (int i = 0; i < 3; ++i) // past Redo (nothing to redo), Undo and "Spara ljudet som..."
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    ASSERT_TRUE (runMessagesUntil ([] { return shownMenus().size() == 2; }));
+
+    for (auto* window : shownMenus())
+        if (window != menu)
+            window->keyPressed (enter);
+
+    EXPECT_TRUE (runMessagesUntil ([this] { return reactor.userPreset() == "Apa"; }));
+    EXPECT_EQ (value (knob::cutoff), 0.3f);
+    EXPECT_FALSE (reactor.soundChanged());
 }
 
 // The menus' own parts in both languages: the user's presets after the bank's groups, sorted as
