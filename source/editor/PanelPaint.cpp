@@ -16,6 +16,8 @@ namespace dorva
     {
         constexpr float changedMarkSize = 7.0f; // canvas units across the dot
         constexpr float changedMarkGap = 7.0f;  // between the name and the dot
+        constexpr int typingLines = 2;          // the typing line's text in the name strip
+        constexpr float typingSqueeze = 0.85f;  // the narrowest its letters are drawn
 
         juce::Rectangle<float> shifted (layout::Area inner, float x, float y) noexcept
         {
@@ -166,7 +168,10 @@ namespace dorva
         {
             if (face.typing.isNotEmpty())
             {
-                paintText (g, face.typing, layout::programName, fonts.line, brightTextColour);
+                // A long question takes a second line rather than losing its end.
+                g.setColour (brightTextColour);
+                g.setFont (fonts.line);
+                g.drawFittedText (face.typing, layout::programName.toRectangle(), juce::Justification::centred, typingLines, typingSqueeze);
             }
             else
             {
