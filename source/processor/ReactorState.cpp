@@ -4,6 +4,8 @@
 #include "ProgramBank.h"
 #include "SavedState.h"
 
+#include <cmath>
+
 namespace dorva
 {
     // The state hosts keep in their projects. Either call may come on any thread while audio
@@ -63,11 +65,15 @@ namespace dorva
         // for its program.
         learned.setMap (restored->controllers);
 
-        // A value the record holds as the sound's own stands for what the parameter took of it.
+        // A value the record holds as the sound's own, or no reference of a number, stands for
+        // what the parameter took.
         Patch standsFor = restored->reference.value_or (ProgramBank::makeProgram (restored->program));
         for (int i = 0; i < parameterCount; ++i)
-            if (const auto value = restored->values[static_cast<std::size_t> (i)]; value.has_value() && juce::exactlyEqual (*value, standsFor[i]))
+        {
+            const auto value = restored->values[static_cast<std::size_t> (i)];
+            if (! std::isfinite (standsFor[i]) || (value.has_value() && juce::exactlyEqual (*value, standsFor[i])))
                 standsFor[i] = params[static_cast<std::size_t> (i)]->get();
+        }
 
         showSound (restored->program, restored->userPreset, standsFor);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace dorva
 {
@@ -162,15 +163,15 @@ namespace dorva
 
             if (isSounds)
             {
-                const Patch defaults = defaultPatch();
                 Patch reference;
 
+                // At or below the start of the range (-0 for a knob too) a reference is the start,
+                // as a restored value is; one that is no finite number stays so.
                 for (int i = 0; i < parameterCount; ++i)
                 {
                     const float value = fields->reference[i];
-                    const auto fallback = restored.values[static_cast<std::size_t> (i)];
-                    reference[i] = std::isfinite (value) ? std::clamp (value, parameterMinimum (i), parameterMaximum (i))
-                                                         : fallback.value_or (defaults[i]);
+                    reference[i] = ! std::isfinite (value) ? std::numeric_limits<float>::quiet_NaN()
+                                 : value <= parameterMinimum (i) ? parameterMinimum (i) : std::min (value, parameterMaximum (i));
                 }
 
                 restored.reference = reference;

@@ -86,8 +86,9 @@ namespace dorva
             std::array<std::optional<float>, parameterCount> values {};
             std::optional<bool> english;
             std::optional<std::int32_t> editorWidth;
-            // Only in a version 4 record: the values the program or preset shown stands for (a
-            // value that is no finite number taken from `values`), the learned controllers (a
+            // Only in a version 4 record: the values the program or preset shown stands for (one
+            // that is no finite number is NaN: it stands for what the parameter holds), the
+            // learned controllers (a
             // slot naming no parameter, one an earlier slot names, or the modulation wheel's, is
             // none) and the user preset's name (empty when none, or when it is no valid name).
             std::optional<Patch> reference;

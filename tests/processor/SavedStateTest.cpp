@@ -435,7 +435,7 @@ TEST (SoundsRecord, KeepsTheSoundsNameReferenceAndControllers)
     EXPECT_EQ (restored->values[3], 0.75f);
     ASSERT_TRUE (restored->reference.has_value());
     EXPECT_EQ ((*restored->reference)[3], 0.25f);
-    EXPECT_EQ ((*restored->reference)[4], fields.values[4]) << "a reference that is no number is the value";
+    EXPECT_TRUE (std::isnan ((*restored->reference)[4])) << "a reference that is no number stands for the parameter's value";
     EXPECT_EQ (restored->controllers[20], knob::cutoff);
     EXPECT_EQ (restored->controllers[21], -1);
     EXPECT_EQ (restored->controllers[1], -1);
