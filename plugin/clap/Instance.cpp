@@ -337,12 +337,13 @@ namespace dorva::clap
         }
     }
 
-    // The program, the language and the editor's width are saved with the instance but are no
-    // parameters: when the face changes one, the host is told that its project has changed.
+    // The program, the language, the editor's width, the user preset and the learned controllers
+    // are saved with the instance but are no parameters: when the face changes one, the host is
+    // told that its project has changed.
     void Instance::noticeUnsavedChanges() noexcept
     {
         if (reactor->currentProgram.load() == seenProgram && reactor->editorWidth.load() == seenWidth
-            && isEnglish (reactor->language()) == seenEnglish)
+            && isEnglish (reactor->language()) == seenEnglish && reactor->soundsRevision() == seenSounds)
             return;
 
         rememberSavedFields();
@@ -357,5 +358,6 @@ namespace dorva::clap
         seenProgram = reactor->currentProgram.load();
         seenWidth = reactor->editorWidth.load();
         seenEnglish = isEnglish (reactor->language());
+        seenSounds = reactor->soundsRevision();
     }
 }

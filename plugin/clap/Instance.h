@@ -119,6 +119,7 @@ namespace dorva::clap
         // What the host keeps that no parameter carries, seen last by the timer.
         std::int32_t seenProgram = 0, seenWidth = 0;
         bool seenEnglish = false;
+        std::uint32_t seenSounds = 0;
 
         bool onAudioThread() const noexcept;
         static void runMessageLoop();

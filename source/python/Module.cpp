@@ -9,6 +9,7 @@
 #include "PythonArguments.h"
 #include "PythonErrors.h"
 #include "PythonInstrument.h"
+#include "PythonPresets.h"
 #include "ReadyObject.h"
 
 #include <pybind11/numpy.h>
@@ -101,6 +102,8 @@ PYBIND11_MODULE (_dorva, module)
 
         return programs;
     });
+
+    module.def ("user_presets", &dorva::python::userPresets);
 
     module.def ("parameters", []
     {
@@ -231,6 +234,16 @@ PYBIND11_MODULE (_dorva, module)
                        [] (const py::object& self, const py::object& record) { instrumentOf (self).setState (record); },
                        "The state as bytes: the record the plug-ins save in a host's project (program, the 96\n"
                        "values, the language, the editor's width). Setting it restores such a record.")
+        .def ("load_preset", [] (const py::object& self, const py::object& pathOrName) { instrumentOf (self).loadPreset (pathOrName); },
+              py::arg ("path_or_name"))
+        .def ("save_preset", [] (const py::object& self, const py::object& name, const py::object& replace)
+        {
+            if (! PyBool_Check (replace.ptr()))
+                throw py::type_error ("replace: expected True or False, got " + dorva::python::typeName (replace));
+
+            return instrumentOf (self).savePreset (name, replace.ptr() == Py_True);
+        },
+              py::arg ("name"), py::arg ("replace") = false)
         .def ("render", [] (const py::object& self, const py::object& midi, const py::object& notes, const py::object& demo,
                             const py::object& tail, const py::object& cc, const py::object& maxLength,
                             const py::object& automation, const py::object& events, const py::object& duration,

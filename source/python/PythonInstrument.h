@@ -69,6 +69,12 @@ namespace dorva::python
                                          const pybind11::object& events, const pybind11::object& duration,
                                          const pybind11::object& frames) const;
 
+        // The user's presets (PythonPresets.cpp): a preset file or a user preset by name loaded
+        // as the face loads it, after which the instrument is its state; and the current sound
+        // saved under a name in the user's folder (the file's path returned).
+        void loadPreset (const pybind11::object& pathOrName);
+        std::string savePreset (const pybind11::object& name, bool replace);
+
         pybind11::array_t<std::uint8_t> snapshot (const pybind11::object& width, bool english, bool demo) const;
 
         // The instrument as a tuple of plain values and back, for pickle (a cluster's workers

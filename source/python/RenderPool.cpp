@@ -2,6 +2,8 @@
 
 #include "PythonArrays.h"
 
+#include <pthread.h>
+
 #include <stdexcept>
 
 namespace py = pybind11;
@@ -54,6 +56,9 @@ namespace dorva::python
 
     void RenderPool::run()
     {
+        // Named, so that what runs in a process can be told (top -H, /proc/PID/task/*/comm).
+        pthread_setname_np (pthread_self(), threadName);
+
         for (;;)
         {
             std::unique_lock<std::mutex> held (lock);

@@ -25,6 +25,9 @@ namespace dorva::python
     class RenderPool
     {
     public:
+        // The name of its threads.
+        static constexpr const char* threadName = "dorva-render";
+
         struct Finished
         {
             std::size_t index = 0;

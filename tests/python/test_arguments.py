@@ -134,6 +134,8 @@ UNREADY_CALLS = {
     "block": lambda unready: unready.block,
     "render": lambda unready: unready.render(demo=True),
     "snapshot": lambda unready: unready.snapshot(),
+    "load_preset": lambda unready: unready.load_preset("x.dorvapreset"),
+    "save_preset": lambda unready: unready.save_preset("x"),
     "pickle": lambda unready: pickle.dumps(unready),
     "as_a_job": lambda unready: dorva.render_many([{"instrument": unready, "demo": True}]),
     "render_job": lambda unready: dorva.render_job({"instrument": unready, "demo": True}),
@@ -155,11 +157,18 @@ def test_other_objects_never_set_up_raise(kind):
         next(iter(unready)) if kind is dorva.RenderStream else unready["CUTOFF"]
 
 
+NUL_PATHS = {
+    "midi": lambda path: dorva.Instrument().render(midi=path),
+    "preset": lambda path: dorva.Instrument().load_preset(path),
+}
+
+
 @pytest.mark.parametrize("kind", [str, pathlib.Path])
-def test_a_path_holding_a_nul_byte_is_refused(tmp_path, kind):
+@pytest.mark.parametrize("argument", NUL_PATHS)
+def test_a_path_holding_a_nul_byte_is_refused(tmp_path, kind, argument):
     (tmp_path / "a").write_bytes(b"MThd")  # what the path would name, cut at the NUL
-    with pytest.raises(ValueError, match="midi: the path .* holds a NUL byte"):
-        dorva.Instrument().render(midi=kind(str(tmp_path / "a\0b.mid")))
+    with pytest.raises(ValueError, match=f"{argument}: the path .* holds a NUL byte"):
+        NUL_PATHS[argument](kind(str(tmp_path / "a\0b.dorvapreset")))
 
 
 BAD_PICKLES = [

@@ -21,8 +21,15 @@ LONG_JOBS = [{"rate": 8000, "notes": [(0, 300, 40 + k, 100)], "tail": 0} for k i
 
 
 def threads_now():
-    """The process's threads, the module's own workers among them."""
-    return len(os.listdir("/proc/self/task"))
+    """The module's own worker threads running in the process (JUCE's come and go by themselves)."""
+    names = []
+    for task in os.listdir("/proc/self/task"):
+        try:
+            with open(f"/proc/self/task/{task}/comm") as comm:
+                names.append(comm.read().strip())
+        except FileNotFoundError:  # ended meanwhile
+            pass
+    return names.count("dorva-render")
 
 
 def stream_all(jobs, **arguments):

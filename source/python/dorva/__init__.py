@@ -19,7 +19,7 @@ import sys as _sys
 from . import _dorva
 
 __all__ = ["Instrument", "Parameters", "RenderStream", "programs", "parameters", "value_text", "value_from_text",
-           "render_many", "render_stream", "render_job", "__version__"]
+           "user_presets", "render_many", "render_stream", "render_job", "__version__"]
 
 __version__ = _dorva.__version__
 
@@ -39,6 +39,12 @@ def parameters():
     steps (how many values a stepped parameter takes over its range, else None), section and
     swedish_section (the part of the face it sits in)."""
     return _dorva.parameters()
+
+
+def user_presets():
+    """The names of the user's presets ($XDG_DATA_HOME/Kvarnlo/DORVA, else
+    ~/.local/share/Kvarnlo/DORVA), sorted by name as the face's menu lists them."""
+    return _dorva.user_presets()
 
 
 def value_text(parameter, value):
@@ -135,6 +141,17 @@ class Instrument(_dorva.Instrument):
     @params.setter
     def params(self, values):
         Parameters(self).update(values)
+
+    def load_preset(self, path_or_name):
+        """Loads a preset file (a path), or one of the user's presets by its name, as the face
+        loads it; the instrument is then the state the preset leaves it in."""
+        super().load_preset(path_or_name)
+
+    def save_preset(self, name, replace=False):
+        """Saves the current sound as the user's preset of that name (shared with the plug-ins'
+        faces) and returns its file's path; FileExistsError unless replace when one of that name
+        exists."""
+        return super().save_preset(name, replace=replace)
 
     def render(self, *, midi=None, notes=None, demo=False, tail=None, cc=None, max_length=None, automation=None,
                events=None, duration=None, frames=None):
