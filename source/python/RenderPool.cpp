@@ -12,8 +12,10 @@ namespace dorva::python
 {
     RenderPool::RenderPool (std::size_t threadCount)
     {
+        // Named here, before any render is handed in, so that what runs in a process can be told
+        // (top -H, /proc/PID/task/*/comm).
         for (std::size_t t = 0; t < threadCount; ++t)
-            threads.emplace_back ([this] { run(); });
+            pthread_setname_np (threads.emplace_back ([this] { run(); }).native_handle(), threadName);
     }
 
     RenderPool::~RenderPool()
@@ -56,9 +58,6 @@ namespace dorva::python
 
     void RenderPool::run()
     {
-        // Named, so that what runs in a process can be told (top -H, /proc/PID/task/*/comm).
-        pthread_setname_np (pthread_self(), threadName);
-
         for (;;)
         {
             std::unique_lock<std::mutex> held (lock);

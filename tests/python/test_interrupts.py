@@ -166,7 +166,7 @@ def test_the_default_workers_are_the_cpus_the_process_may_use(count):
         dorva.render_many(SHORT_JOBS, progress=lambda done, total: seen.append(threads_now() - before))
     finally:
         os.sched_setaffinity(0, usable)
-    assert seen[0] == count
+    assert set(seen) == {count}
 
 
 STREAMED = textwrap.dedent("""
