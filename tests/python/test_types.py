@@ -70,8 +70,8 @@ def test_reprs_say_what_an_object_is():
 
 
 def same_values(read, given):
-    # A depth goes through the host's normalised value on its way in (within an ulp).
-    numpy.testing.assert_allclose(read, numpy.asarray(given, dtype=numpy.float32), rtol=0, atol=1e-7)
+    # Bit for bit, the float32 values given.
+    assert numpy.array_equal(read, numpy.asarray(given, dtype=numpy.float32))
 
 
 def test_params_read_and_write_as_an_array_of_96_values():
