@@ -76,7 +76,6 @@ namespace
         for (int i = 0; i < parameterCount; ++i)
             EXPECT_EQ (std::bit_cast<std::uint32_t> (a[i]), std::bit_cast<std::uint32_t> (b[i])) << i;
     }
-}
 
 TEST_F (UserSounds, SavedReplacedAfterAskingLoadedRenamedAndRemoved)
 {
@@ -268,9 +267,9 @@ TEST_F (ShownSoundMenus, AUserPresetIsChosenInTheShownProgramMenu)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     ASSERT_TRUE (runMessagesUntil ([] { return shownMenus().size() == 2; }));
 
-    for (auto* window : shownMenus())
-        if (window != menu)
-            window->keyPressed (enter);
+    for (auto* shown : shownMenus())
+        if (shown != menu)
+            shown->keyPressed (enter);
 
     EXPECT_TRUE (runMessagesUntil ([this] { return reactor.userPreset() == "Apa"; }));
     EXPECT_EQ (value (knob::cutoff), 0.3f);
@@ -419,4 +418,5 @@ TEST_F (NewStates, TheTypingLineTakesTheNameStripAlone)
 
     EXPECT_GT (differingInStrip, 50);
     expectSameOutside (before, typing, { layout::programName });
+}
 }

@@ -49,7 +49,6 @@ namespace
             pump();
         }
     };
-}
 
 TEST_F (HostedMidiLearn, TheStatesControllerMovesItsParameterTheHostHearsItAndTheStateKeepsIt)
 {
@@ -87,4 +86,5 @@ TEST_F (HostedMidiLearn, TheStatesControllerMovesItsParameterTheHostHearsItAndTh
     for (int i = 0; i < 100 && moved.getValue() > 0.0f; ++i)
         pump (20);
     EXPECT_EQ (moved.getValue(), 0.0f);
+}
 }

@@ -21,7 +21,6 @@ namespace
     protected:
         float value (int index) const { return reactor.parameter (index).get(); }
     };
-}
 
 TEST_F (MidiLearn, TheNextControllerMovesTheParameterOverItsWholeRange)
 {
@@ -132,4 +131,5 @@ TEST_F (MidiLearn, TheAudioThreadNeitherAllocatesNorLocksForIt)
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
     EXPECT_EQ (reactor.controllerOf (matrixIndex (0, 0)), 40) << "learned inside the counted block";
+}
 }

@@ -20,7 +20,6 @@ namespace
     void PrintTo (const TypedCase& c, std::ostream* out) { *out << c.name; }
 
     class TypedValues : public ::testing::TestWithParam<TypedCase> {};
-}
 
 TEST_P (TypedValues, TheHostsTextOfAValueGivesItBack)
 {
@@ -63,4 +62,5 @@ TEST (TypedValueTexts, AreLimitedToTheRangeOrRefused)
         EXPECT_EQ (reactor.parameter (t.index).get(), t.value) << t.text;
         EXPECT_EQ (reactor.canUndo(), t.taken) << t.text;
     }
+}
 }

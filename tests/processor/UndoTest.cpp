@@ -91,7 +91,6 @@ namespace
 
         Reactor reactor;
     };
-}
 
 TEST_P (UndoSteps, EachEditIsOneStepBackAndForth)
 {
@@ -184,4 +183,5 @@ TEST (ChangedSound, ShowsAfterAnEditAndGoesWithALoad)
     EXPECT_EQ (reactor.userPreset(), "Mine");
     ASSERT_TRUE (reactor.undo());
     EXPECT_EQ (reactor.userPreset(), "");
+}
 }

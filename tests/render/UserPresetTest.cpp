@@ -49,7 +49,6 @@ namespace
 
         std::string previous;
     };
-}
 
 TEST_F (UserPresets, AFileOrANamePlaysAsTheProgramItHolds)
 {
@@ -113,4 +112,5 @@ TEST_F (UserPresets, AStatesLearnedControllerMovesItsParameterAndCcWins)
     EXPECT_EQ (firstDifference (byState, byCc), -1);
     EXPECT_NE (firstDifference (byState, renderTo ("steady.wav", [&] { auto o = open; o.insert (o.end(), { "--state", scratch.path ("plain.state"), midi }); return o; }())), -1);
     EXPECT_EQ (firstDifference (renderTo ("other.wav", other), renderTo ("other-state.wav", otherWithState)), -1);
+}
 }
