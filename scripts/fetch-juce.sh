@@ -1,15 +1,51 @@
 #!/usr/bin/env bash
 # Fetches the JUCE 8 source that Debian's next release (trixie) carries, with Debian's
-# patches applied, into third_party/juce. Uses a private apt configuration so the
-# machine's own package sources are left untouched. The mirror is taken from the
-# machine's own apt sources.
+# patches applied, into third_party/juce, and applies ours (scripts/juce-patches/*.patch,
+# in name order). Uses a private apt configuration so the machine's own package sources
+# are left untouched. The mirror is taken from the machine's own apt sources.
+# The tree's stamp (.dorva-patches) lists the patches applied, with their checksums (the
+# lines of sha256sum); the build checks it against scripts/juce-patches. Run again, the
+# script leaves a tree alone whose stamp matches, patches one that has none and takes the
+# patches cleanly, and fetches the tree anew otherwise (patches changed, added or removed).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 dest="$root/third_party/juce"
+patches="$root/scripts/juce-patches"
+stamp_name=.dorva-patches
+wanted=$(cd "$patches" && LC_ALL=C sha256sum -- *.patch)
+
+# Applies the patches to the tree $1 and stamps it; fails, leaving it half patched, if one
+# does not apply.
+apply_patches() {
+    local p
+    for p in "$patches"/*.patch; do
+        patch --quiet --forward --batch --no-backup-if-mismatch -p1 -d "$1" < "$p" ||
+            { echo "$(basename "$p") does not apply to the JUCE source in $1" >&2; return 1; }
+    done
+    printf '%s\n' "$wanted" > "$1/$stamp_name"
+}
+
 if [ -f "$dest/CMakeLists.txt" ]; then
-    echo "JUCE source already in $dest"
-    exit 0
+    if [ -f "$dest/$stamp_name" ] && [ "$(cat "$dest/$stamp_name")" = "$wanted" ]; then
+        echo "JUCE source already in $dest, patched"
+        exit 0
+    fi
+    if [ ! -f "$dest/$stamp_name" ]; then
+        # An unpatched tree (fetched before there were patches): patched in a copy, which
+        # replaces it only once every patch has applied.
+        copy="$dest.patching"
+        rm -rf "$copy"
+        cp -a "$dest" "$copy"
+        if apply_patches "$copy" 2> /dev/null; then
+            rm -rf "$dest"
+            mv "$copy" "$dest"
+            echo "JUCE source in $dest patched"
+            exit 0
+        fi
+        rm -rf "$copy"
+    fi
+    echo "The JUCE source in $dest carries other patches than scripts/juce-patches: fetching it anew"
 fi
 
 mirror=""
@@ -44,7 +80,8 @@ if [ -z "$unpacked" ] || [ ! -f "$unpacked/CMakeLists.txt" ]; then
     echo "apt-get source juce did not unpack a JUCE tree" >&2
     exit 1
 fi
+apply_patches "$unpacked"
 mkdir -p "$(dirname "$dest")"
 rm -rf "$dest"
 mv "$unpacked" "$dest"
-echo "JUCE source in $dest"
+echo "JUCE source in $dest, patched"
