@@ -15,32 +15,41 @@ patches="$root/scripts/juce-patches"
 stamp_name=.dorva-patches
 wanted=$(cd "$patches" && LC_ALL=C sha256sum -- *.patch)
 
-# Applies the patches to the tree $1 and stamps it; fails, leaving it half patched, if one
-# does not apply.
+# Applies the patches named (all, if none is) to the tree $1, in name order, and stamps it
+# with all of them; fails, leaving it half patched, if one does not apply.
 apply_patches() {
-    local p
-    for p in "$patches"/*.patch; do
-        patch --quiet --forward --batch --no-backup-if-mismatch -p1 -d "$1" < "$p" ||
-            { echo "$(basename "$p") does not apply to the JUCE source in $1" >&2; return 1; }
+    local tree=$1 p all
+    shift
+    if [ $# -eq 0 ]; then
+        mapfile -t all < <(cd "$patches" && LC_ALL=C ls -- *.patch)
+        set -- "${all[@]}"
+    fi
+    for p in "$@"; do
+        patch --quiet --forward --batch --no-backup-if-mismatch -p1 -d "$tree" < "$patches/$p" ||
+            { echo "$p does not apply to the JUCE source in $tree" >&2; return 1; }
     done
-    printf '%s\n' "$wanted" > "$1/$stamp_name"
+    printf '%s\n' "$wanted" > "$tree/$stamp_name"
 }
 
 if [ -f "$dest/CMakeLists.txt" ]; then
-    if [ -f "$dest/$stamp_name" ] && [ "$(cat "$dest/$stamp_name")" = "$wanted" ]; then
+    stamp=""
+    [ -f "$dest/$stamp_name" ] && stamp=$(cat "$dest/$stamp_name")
+    if [ "$stamp" = "$wanted" ]; then
         echo "JUCE source already in $dest, patched"
         exit 0
     fi
-    if [ ! -f "$dest/$stamp_name" ]; then
-        # An unpatched tree (fetched before there were patches): patched in a copy, which
-        # replaces it only once every patch has applied.
+    # A tree patched with some of the patches as they are now (or with none: fetched before
+    # there were patches) takes the others, in a copy that replaces it once all have applied.
+    if [ -z "$stamp" ] || ! grep -vxFf <(printf '%s\n' "$wanted") <<< "$stamp" > /dev/null; then
+        missing=$(grep -vxFf <(printf '%s\n' "$stamp") <<< "$wanted" | sed 's/^[0-9a-f]*  //' || true)
         copy="$dest.patching"
         rm -rf "$copy"
         cp -a "$dest" "$copy"
-        if apply_patches "$copy" 2> /dev/null; then
+        # shellcheck disable=SC2086 # patch names hold no blanks
+        if apply_patches "$copy" $missing 2> /dev/null; then
             rm -rf "$dest"
             mv "$copy" "$dest"
-            echo "JUCE source in $dest patched"
+            echo "JUCE source in $dest patched:" $missing
             exit 0
         fi
         rm -rf "$copy"
