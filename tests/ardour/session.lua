@@ -106,12 +106,16 @@ end
 
 local function automate (text)
 	local a = fields (text, 3)
-	local proc = instrument ()
+	local proc, plugin = instrument ()
 	local list, curve = ARDOUR.LuaAPI.plugin_automation (proc, tonumber (a[1]))
 	need (not list:isnil (), "control " .. a[1] .. " cannot be automated")
 	curve:add (Temporal.timepos_t (0), tonumber (a[2]), false, false)
 	curve:add (Temporal.timepos_t (length), tonumber (a[3]), false, false)
-	list:set_automation_state (ARDOUR.AutoState.Play)
+	local port = plugin:nth_parameter (tonumber (a[1]), true)
+	local lane = proc:to_insert ():to_automatable ():automation_control (
+		Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, port), false)
+	need (not lane:isnil (), "control " .. a[1] .. " has no automation lane")
+	lane:set_automation_state (ARDOUR.AutoState.Play)
 end
 
 local function print_controls ()
