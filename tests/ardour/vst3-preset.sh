@@ -19,7 +19,8 @@ file=$(find "$presets" -name "$(printf '%03d' "$program") *.vstpreset" -printf '
 label=${file%.vstpreset}
 count=$(find "$presets" -name '*.vstpreset' | wc -l)
 
-DORVA_ARDOUR_PRESET=$label DORVA_ARDOUR_PLAY=3 DORVA_ARDOUR_TIMEOUT=60 \
+# Killed, this script takes the session (and with it Ardour's namespace) with it.
+DORVA_ARDOUR_PRESET=$label DORVA_ARDOUR_PLAY=3 DORVA_ARDOUR_TIMEOUT=60 setpriv --pdeathsig KILL \
     "$here/ardour-session.sh" VST3 "$bundle" DORVA-DEMO "$presets" > "$scratch/ardour.txt"
 status=$?
 [ "$status" -ne 77 ] || { cat "$scratch/ardour.txt"; exit 77; }
