@@ -25,6 +25,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wzero-as-null-pointer-con
  #pragma GCC diagnostic pop
 #endif
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
@@ -32,6 +33,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wzero-as-null-pointer-con
 #include <lv2/urid/urid.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -179,14 +181,24 @@ namespace dorva::lilvhost
 
         bool made() const { return instance != nullptr; }
 
-        // One block with no events; what the plug-in announced in it.
-        Announced run()
+        // One block, with one MIDI message at its start when given; what the plug-in announced in it.
+        Announced run (const std::vector<std::uint8_t>& midi = {})
         {
             auto* in = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
             in->atom.type = world.urids.map (LV2_ATOM__Sequence);
             in->atom.size = sizeof (LV2_Atom_Sequence_Body);
             in->body.unit = 0;
             in->body.pad = 0;
+
+            if (! midi.empty())
+            {
+                auto* event = reinterpret_cast<LV2_Atom_Event*> (reinterpret_cast<std::uint8_t*> (&in->body) + sizeof (LV2_Atom_Sequence_Body));
+                event->time.frames = 0;
+                event->body.type = world.urids.map (LV2_MIDI__MidiEvent);
+                event->body.size = static_cast<std::uint32_t> (midi.size());
+                std::copy (midi.begin(), midi.end(), reinterpret_cast<std::uint8_t*> (event + 1));
+                in->atom.size += static_cast<std::uint32_t> (sizeof (LV2_Atom_Event) + lv2_atom_pad_size (event->body.size));
+            }
 
             auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
             out->atom.type = world.urids.map (LV2_ATOM__Chunk);

@@ -4,6 +4,7 @@
 #include "ProgramBank.h"
 #include "Reactor.h"
 #include "SavedState.h"
+#include "StateRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ namespace
 
     SavedState::Fields fieldsOf (const juce::MemoryBlock& record)
     {
-        return SavedState::read (record.getData(), record.getSize()).value_or (SavedState::Fields { -1, -1, {}, -1, -1 });
+        SavedState::Fields none;
+        none.version = none.program = none.english = none.editorWidth = -1;
+        none.values = {};
+        return SavedState::read (record.getData(), record.getSize()).value_or (none);
     }
 
     // Every parameter announced once with the value the instance holds: a knob bit for bit, a
@@ -264,5 +268,52 @@ namespace
         const auto held = fieldsOf (instance.savedRecord());
         EXPECT_EQ (held.program, 77);
         expectAnnounced (announced, held.values);
+    }
+
+    // A learned controller through the built LV2, as a host keeps it in a session: the restored
+    // state's controller moves its parameter, the saved state holds the value and the map, and
+    // a fresh instance restored from it is moved by the controller too.
+    TEST_F (Lilv, AStatesLearnedControllerMovesItsParameterAndStaysWithTheState)
+    {
+        constexpr std::uint8_t learned = 22;
+        SavedState::Fields state;
+        state.controllers[learned] = static_cast<std::int8_t> (knob::drive);
+        const auto record = SavedState::encodeSounds (state);
+
+        Instance first (world);
+        ASSERT_TRUE (first.made());
+        first.run();
+        ASSERT_TRUE (first.restoreRecord (juce::MemoryBlock (record.data(), record.size())));
+        first.run ({ 0xb0, learned, 127 });
+        const auto saved = first.savedRecord();
+        ASSERT_EQ (saved.getSize(), static_cast<std::size_t> (SavedState::soundsSize));
+        const auto held = SavedState::read (saved.getData(), saved.getSize());
+        EXPECT_EQ (held->values[knob::drive], 1.0f);
+        EXPECT_EQ (held->controllers[learned], knob::drive);
+
+        Instance fresh (world);
+        ASSERT_TRUE (fresh.made());
+        fresh.run();
+        ASSERT_TRUE (fresh.restoreRecord (saved));
+        fresh.run ({ 0xb0, learned, 0 });
+        EXPECT_EQ (fieldsOf (fresh.savedRecord()).values[knob::drive], 0.0f);
+    }
+
+    // Values whose normalised form rounds them come back bit for bit through lilv's restore.
+    TEST_F (Lilv, ARestoredStateIsSavedAgainBitForBit)
+    {
+        Instance instance (world);
+        ASSERT_TRUE (instance.made());
+        instance.run();
+
+        SavedState::Fields state;
+        state.values = record::roundingPatch();
+        const auto saved = SavedState::encode (state);
+        ASSERT_TRUE (instance.restoreRecord (juce::MemoryBlock (saved.data(), saved.size())));
+        instance.run();
+
+        const auto held = fieldsOf (instance.savedRecord());
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (held.values[i]), std::bit_cast<std::uint32_t> (state.values[i])) << "parameter " << i;
     }
 }
