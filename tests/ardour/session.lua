@@ -16,7 +16,7 @@
 -- differ from before the preset), "level whole|before|after DB" (dBFS, the mean power of
 -- both channels); a failure ends it with "error: ..." and status 1.
 -- The level is measured as the session plays, not from an export: Ardour 7.3 headless corrupts
--- its heap in one export of five or so, with no plug-in in the session at all.
+-- its heap in one export of four to ten, with no plug-in in the session at all.
 -- Ardour 7.3 frees a session's objects when the session closes, while Lua may still hold
 -- them: the objects are kept only in the functions below, and collected before each close.
 
