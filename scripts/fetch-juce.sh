@@ -5,8 +5,9 @@
 # are left untouched. The mirror is taken from the machine's own apt sources.
 # The tree's stamp (.dorva-patches) lists the patches applied, with their checksums (the
 # lines of sha256sum); the build checks it against scripts/juce-patches. Run again, the
-# script leaves a tree alone whose stamp matches, patches one that has none and takes the
-# patches cleanly, and fetches the tree anew otherwise (patches changed, added or removed).
+# script leaves a tree alone whose stamp matches, gives a tree the patches it lacks (one
+# fetched before there were patches, or before a patch was added) when they apply cleanly,
+# and fetches the tree anew otherwise (a patch changed or removed).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
