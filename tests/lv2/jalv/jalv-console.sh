@@ -3,13 +3,18 @@
 # build on, on a JACK server of the test's own: `controls` prints the 96 values the ports hold
 # (the table's defaults), a `set` of one port changes the sound a recording of a held note takes
 # and shows in `controls`, and `preset URI` applies a program.
-#   jalv-console.sh LV2_PATH PLUGIN_URI NOTE_TAKE PRESETS_TTL
+#   jalv-console.sh JALV LV2_PATH PLUGIN_URI NOTE_TAKE PRESETS_TTL
 set -u
 
-lv2_path=$1
-uri=$2
-note_take=$3
-presets=$4
+jalv=$1
+lv2_path=$2
+uri=$3
+note_take=$4
+presets=$5
+if [ ! -x "$jalv" ]; then
+    echo "skipped: jalv is not installed (scripts/setup.sh installs it)"
+    exit 77
+fi
 
 here=$(cd "$(dirname "$0")/../../host" && pwd)
 # shellcheck source=../../host/own-shm.sh
@@ -34,7 +39,7 @@ start_jack
 
 log=$home/jalv.txt
 mkfifo "$home/commands"
-LV2_PATH=$lv2_path stdbuf -oL -eL jalv -x -n dorva "$uri" < "$home/commands" > "$log" 2>&1 &
+LV2_PATH=$lv2_path stdbuf -oL -eL "$jalv" -x -n dorva "$uri" < "$home/commands" > "$log" 2>&1 &
 jalv_pid=$!
 exec 3> "$home/commands"
 
