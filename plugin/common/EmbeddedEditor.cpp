@@ -1,4 +1,5 @@
-// JUCE's helpers for the message loop of a plug-in on Linux need its X11 declarations.
+// JUCE's helpers for the message loop of a plug-in on Linux need its X11 declarations, asked
+// for before JUCE's GUI headers are first read (in a unity build, by the wrapper's Instance.h).
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "EmbeddedEditor.h"

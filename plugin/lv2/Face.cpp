@@ -15,18 +15,18 @@ namespace dorva::lv2
         constexpr std::uint32_t floatProtocol = 0; // a control port's value, one float
     }
 
-    Face* Face::make (LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+    Face* Face::make (LV2UI_Write_Function writeFunction, LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
     {
         auto* instance = static_cast<Instance*> (const_cast<void*> (feature (features, LV2_INSTANCE_ACCESS_URI)));
         const auto parent = reinterpret_cast<unsigned long> (feature (features, LV2_UI__parent));
-        if (instance == nullptr || parent == 0 || write == nullptr || widget == nullptr)
+        if (instance == nullptr || parent == 0 || writeFunction == nullptr || widget == nullptr)
             return nullptr;
 
         // The host's thread that shows the face is JUCE's message thread from now on.
         if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
             juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-        auto face = std::unique_ptr<Face> (new Face (*instance, write, controller));
+        auto face = std::unique_ptr<Face> (new Face (*instance, writeFunction, controller));
         face->hostResize = static_cast<const LV2UI_Resize*> (feature (features, LV2_UI__resize));
         face->hostTouch = static_cast<const LV2UI_Touch*> (feature (features, LV2_UI__touch));
 
@@ -41,8 +41,8 @@ namespace dorva::lv2
         return face.release();
     }
 
-    Face::Face (Instance& instance, LV2UI_Write_Function write, LV2UI_Controller controllerIn)
-        : reactor (instance.reactor()), writePort (write), controller (controllerIn)
+    Face::Face (Instance& instance, LV2UI_Write_Function writeFunction, LV2UI_Controller controllerIn)
+        : reactor (instance.reactor()), writePort (writeFunction), controller (controllerIn)
     {
         reactor.addListener (this);
     }

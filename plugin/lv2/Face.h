@@ -25,7 +25,7 @@ namespace dorva::lv2
     {
     public:
         // Nothing unless the host gives the instance and a parent window.
-        static Face* make (LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+        static Face* make (LV2UI_Write_Function writeFunction, LV2UI_Controller controller, LV2UI_Widget* widget,
                            const LV2_Feature* const* features);
         ~Face() override;
 
@@ -38,7 +38,7 @@ namespace dorva::lv2
         int resize (int width, int height);
 
     private:
-        Face (Instance& instance, LV2UI_Write_Function write, LV2UI_Controller controller);
+        Face (Instance& instance, LV2UI_Write_Function writeFunction, LV2UI_Controller controller);
 
         juce::ScopedJuceInitialiser_GUI juceLibrary;
         Reactor& reactor;

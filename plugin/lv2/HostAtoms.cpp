@@ -102,7 +102,7 @@ namespace dorva::lv2
                 if (property->key == urids.beatsPerMinute && std::isfinite (*number) && *number > 0.0)
                     transport.bpm = *number;
                 else if (property->key == urids.speed && std::isfinite (*number))
-                    transport.playing = *number != 0.0;
+                    transport.playing = std::abs (*number) > 0.0;
             }
 
             const std::uint32_t step = padded (static_cast<std::uint32_t> (sizeof (LV2_Atom_Property_Body)) + property->value.size);
