@@ -379,6 +379,30 @@ namespace
         EXPECT_LT (energyOf (after), 1.0e-12);
     }
 
+    // A new rate through the options interface, while active, starts the instance again at it,
+    // as a new rate prepares the processor in the other formats; a rate it cannot take is refused.
+    TEST_F (LilvInstance, ANewRateStartsTheInstanceAgainAtIt)
+    {
+        instance.activate();
+        play (instance, heldNote (4));
+
+        const auto* options = static_cast<const LV2_Options_Interface*> (lilv_instance_get_extension_data (instance.raw(), LV2_OPTIONS__interface));
+        ASSERT_NE (options, nullptr);
+        float rate = 96000.0f;
+        const LV2_Options_Option given[] {
+            { LV2_OPTIONS_INSTANCE, 0, instance.urids().map (LV2_PARAMETERS__sampleRate), sizeof (float), instance.urids().map (LV2_ATOM__Float), &rate },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+        EXPECT_EQ (options->set (lilv_instance_get_handle (instance.raw()), given), static_cast<std::uint32_t> (LV2_OPTIONS_SUCCESS));
+
+        const auto steps = heldNote (16);
+        const auto played = play (instance, steps);
+        const auto expected = playReference (steps, [] (Reactor&) {}, std::nullopt, 96000.0);
+        EXPECT_EQ (differenceOf (played, expected).count, 0u);
+
+        rate = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_NE (options->set (lilv_instance_get_handle (instance.raw()), given), static_cast<std::uint32_t> (LV2_OPTIONS_SUCCESS));
+    }
+
     // A session as jalv and Ardour save it (the ports and the state) restores another instance
     // exactly: the same record, the controls within what lilv keeps of a float (8 decimals).
     TEST_F (LilvInstance, ASavedSessionRestoresAnotherInstanceExactly)

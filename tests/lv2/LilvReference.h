@@ -56,15 +56,16 @@ namespace dorva::lilvhost
     // The Reactor as set up by setUp (a program loaded, a state restored), prepared, then played;
     // a port value reaches it as a host's automation reaches the VST3.
     template <typename SetUp>
-    Samples playReference (const std::vector<Step>& steps, SetUp&& setUp, std::optional<double> tempo = std::nullopt)
+    Samples playReference (const std::vector<Step>& steps, SetUp&& setUp, std::optional<double> tempo = std::nullopt,
+                           double rate = Instance::defaultRate)
     {
         Reactor reactor;
         setUp (reactor);
         TempoHead head (tempo);
         if (tempo.has_value())
             reactor.setPlayHead (&head);
-        reactor.setRateAndBufferSizeDetails (Instance::defaultRate, Instance::defaultBlock);
-        reactor.prepareToPlay (Instance::defaultRate, Instance::defaultBlock);
+        reactor.setRateAndBufferSizeDetails (rate, Instance::defaultBlock);
+        reactor.prepareToPlay (rate, Instance::defaultBlock);
 
         Samples out;
         for (const auto& step : steps)
