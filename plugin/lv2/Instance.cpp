@@ -24,7 +24,7 @@ namespace dorva::lv2
 
         constexpr int largestBlock = 1 << 24;
 
-        constexpr float storedPortRounding = 1.0e-4f;
+        constexpr float storedPortRounding = 1.0e-6f;
 
         std::optional<std::int64_t> integerOption (const LV2_Options_Option& option, const Urids& urids) noexcept
         {

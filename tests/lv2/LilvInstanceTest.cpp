@@ -129,12 +129,13 @@ namespace
         auto steps = heldNote (24);
         steps[8].ports = { { knob::cutoff, 0.9f }, { firstMatrixIndex + 3, -0.5f } };
         steps[16].ports = { { knob::cutoff, 0.1f } };
+        steps[20].ports = { { knob::cutoff, 0.1f + 2.0e-5f } }; // a small step counts too
 
         const auto played = play (instance, steps);
         const auto expected = playReference (steps, [] (Reactor&) {});
         const auto difference = differenceOf (played, expected);
         EXPECT_EQ (difference.count, 0u) << "first at frame " << difference.first / 2;
-        EXPECT_EQ (fieldsOf (instance.savedRecord()).values[knob::cutoff], 0.1f);
+        EXPECT_EQ (fieldsOf (instance.savedRecord()).values[knob::cutoff], 0.1f + 2.0e-5f);
     }
 
     // A port the host left alone changes nothing: a state restored since (or the face's edit)

@@ -65,7 +65,7 @@ namespace
         EXPECT_EQ (lv2::recordIn (lv2::hostState (*other)), saved);
     }
 
-    // pluginval's check: a state set through the host gives the host its values at once, before
+    // A plug-in validator's check: a state set through the host gives the host its values at once, before
     // any block (JUCE's LV2 host reads the control ports back after a restore).
     TEST_F (HostedBundleState, AStateSetIsReadBackAtOnce)
     {
