@@ -102,8 +102,9 @@ namespace dorva::clap
         TransportHead transport;
         std::array<juce::AudioParameterFloat*, parameterCount> params {};
 
-        // The MIDI of one stretch of a block, its room reserved by init().
-        juce::MidiBuffer midi;
+        // The MIDI of one stretch of a block, its room reserved by init(); and, when a stretch is
+        // taken apart, its part before the stretch's end and the part that waits for the next.
+        juce::MidiBuffer midi, now, later;
         int midiBytesFree = 0;
         int midiRoom = 0;
 
@@ -117,11 +118,12 @@ namespace dorva::clap
         // What the host keeps that no parameter carries, seen last by the timer.
         std::int32_t seenProgram = 0, seenWidth = 0;
         bool seenEnglish = false;
+        std::uint32_t seenSounds = 0;
 
         bool onAudioThread() const noexcept;
         void applyHostValue (const clap_event_header_t& event) noexcept;
         void takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept;
-        void render (float* const* channels, std::uint32_t from, std::uint32_t to) noexcept;
+        void render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept;
         void askForFlush() noexcept;
         void noticeUnsavedChanges() noexcept;
         void rememberSavedFields() noexcept;

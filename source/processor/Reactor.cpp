@@ -1,6 +1,5 @@
 #include "Reactor.h"
 
-#include "FiniteParameter.h"
 #include "Parameters.h"
 
 #include <chrono>
@@ -12,8 +11,9 @@ namespace dorva
     namespace
     {
         constexpr int parameterVersionHint = 1;
+        constexpr int controllerEchoRate = 30; // times a second
 
-        std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
+        std::unique_ptr<FiniteParameter> makeParameter (int index, float defaultValue)
         {
             return std::make_unique<FiniteParameter> (
                 juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
@@ -37,10 +37,24 @@ namespace dorva
 
         for (auto& slot : scopeRing)
             slot.store (0.0f);
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            reference[static_cast<std::size_t> (i)].store (defaults[i]);
+            movedByController[static_cast<std::size_t> (i)].store (false);
+        }
+
+        // An instance made on the message thread (as the plug-ins' and the standalone program's
+        // are) tells the host there of the values learned controllers move; one made on another
+        // thread (a render's) has no host to tell, and no timer that could outlive it.
+        if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->isThisTheMessageThread())
+            startTimerHz (controllerEchoRate);
     }
 
     Reactor::~Reactor()
     {
+        stopTimer();
+
         // The parameters outlive the members: the base class deletes them.
         for (auto* parameter : params)
             parameter->removeListener (&openGestures);
@@ -83,7 +97,7 @@ namespace dorva
         return patch;
     }
 
-    juce::AudioParameterFloat& Reactor::parameter (int index) const noexcept
+    FiniteParameter& Reactor::parameter (int index) const noexcept
     {
         jassert (index >= 0 && index < parameterCount);
         return *params[static_cast<std::size_t> (index)];

@@ -6,6 +6,7 @@
 #include "Parameters.h"
 #include "ProgramBank.h"
 #include "SavedState.h"
+#include "StateRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ namespace
 
     SavedState::Fields fieldsOf (const juce::MemoryBlock& record)
     {
-        return SavedState::read (record.getData(), record.getSize()).value_or (SavedState::Fields { -1, -1, {}, -1, -1 });
+        SavedState::Fields none;
+        none.version = none.program = none.english = none.editorWidth = -1;
+        none.values = {};
+        return SavedState::read (record.getData(), record.getSize()).value_or (none);
     }
 
     std::uint32_t bits (float value) { return std::bit_cast<std::uint32_t> (value); }
@@ -446,5 +450,46 @@ namespace
         EXPECT_EQ (fields.program, 42);
         EXPECT_EQ (fields.english, 1);
         EXPECT_EQ (fields.editorWidth, 1357);
+    }
+
+    // A learned controller, as a host keeps it in a session: the restored state's controller
+    // moves its parameter, the saved state holds the value and the map, and a fresh instance
+    // restored from it is moved by the controller too.
+    TEST_F (LilvInstance, AStatesLearnedControllerMovesItsParameterAndStaysWithTheState)
+    {
+        constexpr std::uint8_t learned = 22;
+        SavedState::Fields state;
+        state.controllers[learned] = static_cast<std::int8_t> (knob::drive);
+        const auto record = SavedState::encodeSounds (state);
+
+        ASSERT_TRUE (instance.restoreRecord (juce::MemoryBlock (record.data(), record.size())));
+        instance.activate();
+        instance.run (64, { { 0, { 0xb0, learned, 127 } } });
+        const auto saved = instance.savedRecord();
+        ASSERT_EQ (saved.getSize(), static_cast<std::size_t> (SavedState::soundsSize));
+        const auto held = SavedState::read (saved.getData(), saved.getSize());
+        EXPECT_EQ (held->values[knob::drive], 1.0f);
+        EXPECT_EQ (held->controllers[learned], knob::drive);
+
+        Instance fresh (world);
+        ASSERT_TRUE (fresh.made());
+        ASSERT_TRUE (fresh.restoreRecord (saved));
+        fresh.activate();
+        fresh.run (64, { { 0, { 0xb0, learned, 0 } } });
+        EXPECT_EQ (fieldsOf (fresh.savedRecord()).values[knob::drive], 0.0f);
+    }
+
+    // Values whose normalised form rounds them come back bit for bit through lilv's restore.
+    TEST_F (LilvInstance, ARestoredStateIsSavedAgainBitForBit)
+    {
+        SavedState::Fields state;
+        state.values = record::roundingPatch();
+        ASSERT_TRUE (instance.restoreRecord (bytesOf (state)));
+        instance.activate();
+        instance.run (64);
+
+        const auto held = fieldsOf (instance.savedRecord());
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_EQ (bits (held.values[i]), bits (state.values[i])) << "parameter " << i;
     }
 }

@@ -1,8 +1,11 @@
 #include "OptionTable.h"
 
+#include "CurvePlayback.h"
 #include "JobFields.h"
 #include "NumberText.h"
 #include "Parameters.h"
+#include "PresetFolder.h"
+#include "PresetName.h"
 #include "ProgramBank.h"
 #include "RenderLimits.h"
 #include "Reactor.h"
@@ -74,6 +77,19 @@ namespace dorva
         std::string readState (OptionReading& reading, const std::string& text)
         {
             return readFileName (text, reading.options.statePath);
+        }
+
+        // A preset file, or by its name one of the user's presets.
+        std::string readPreset (OptionReading& reading, const std::string& text)
+        {
+            const bool isPath = text.find ('/') != std::string::npos || text.ends_with (presets::fileSuffix);
+            const auto preset = isPath ? presets::readPresetFile (text) : presets::readPreset (presets::userFolder(), text);
+
+            if (! preset.preset.has_value())
+                return isPath ? preset.error : "no user preset \"" + text + "\": " + preset.error;
+
+            reading.options.preset = preset.preset;
+            return {};
         }
 
         std::string readSnapshot (OptionReading& reading, const std::string& text)
@@ -161,10 +177,15 @@ namespace dorva
                      "may be repeated, in order";
         }
 
+        std::string aboutPreset()
+        {
+            return "load a user preset after the state: a .dorvapreset file,\nor the name of one of the user's presets";
+        }
+
         std::string aboutState()
         {
-            return "restore a saved state (" + number (SavedState::currentSize) + " or " + number (SavedState::olderSize)
-                   + " bytes, as hosts keep it) before\nthe program and the settings";
+            return "restore a saved state (" + number (SavedState::currentSize) + ", " + number (SavedState::olderSize) + " or "
+                   + number (SavedState::soundsSize) + " bytes, as hosts keep it)\nbefore the program and the settings";
         }
 
         std::string aboutRate()
@@ -203,6 +224,23 @@ namespace dorva
                      "each at its own sample; may be repeated; the modulation wheel (1)\n"
                      "keeps its meaning unless it is mapped";
         }
+
+        std::string aboutAutomation()
+        {
+            return "move parameters over the render: a CSV file with the header\n"
+                   "parameter,seconds,value (breakpoints, straight lines between them)\n"
+                   "or parameter,frame,value (steps, each value held from its frame);\n"
+                   "a parameter as --set names it, or by its name; plain values,\n"
+                   "set at their samples, along a ramp every "
+                   + number (static_cast<int> (CurvePlayback::rampFrames)) + " samples;\nmay be repeated";
+        }
+
+        std::string aboutDuration()
+        {
+            return "render exactly this long, whatever the events (instead of --tail)";
+        }
+
+        std::string aboutFrames() { return "render exactly N frames (instead of --tail or --duration)"; }
 
         std::string aboutDemo() { return "play a built-in phrase of five bars instead of a MIDI file"; }
 
@@ -263,12 +301,16 @@ namespace dorva
             { "program", "N", everywhere, false, readProgram, aboutProgram, aboutProgramColumn },
             { "set", "INDEX=VALUE", everywhere, true, intoJob<JobFields::readSetting>, aboutSet, nullptr },
             { "state", "FILE", everywhere, false, readState, aboutState, nullptr },
+            { "preset", "FILE", renderLine, false, readPreset, aboutPreset, nullptr },
             { "rate", "HZ", everywhere, false, intoJob<JobFields::readRate>, aboutRate, nullptr },
             { "block", "N", everywhere, false, intoJob<JobFields::readBlock>, aboutBlock, nullptr },
             { "format", "F", everywhere, false, intoJob<JobFields::readFormat>, aboutFormat, nullptr },
             { "tail", "SECONDS", everywhere, false, intoJob<JobFields::readTail>, aboutTail, nullptr },
             { "max-length", "SECONDS", everywhere, false, intoJob<JobFields::readMaxLength>, aboutMaxLength, nullptr },
             { "cc", "NUMBER=PARAM", everywhere, true, intoJob<JobFields::readController>, aboutController, nullptr },
+            { "automation", "FILE", everywhere, true, intoJob<JobFields::readAutomationPath>, aboutAutomation, nullptr },
+            { "duration", "SECONDS", everywhere, false, intoJob<JobFields::readDuration>, aboutDuration, nullptr },
+            { "frames", "N", everywhere, false, intoJob<JobFields::readFrames>, aboutFrames, nullptr },
             { "demo", nullptr, renderLine, false, readDemo, aboutDemo, nullptr },
             { "snapshot", "FILE", renderLine, false, readSnapshot, aboutSnapshot, nullptr },
             { "english", nullptr, renderLine, false, readEnglish, aboutEnglish, nullptr },
@@ -383,10 +425,10 @@ namespace dorva
             alike += (alike.empty() ? "" : ", ") + std::string (row.name);
 
             if (row.repeatable)
-                repeatable += (repeatable.empty() ? "" : " and ") + std::string (row.name);
+                repeatable += (repeatable.empty() ? "" : ", ") + std::string (row.name);
         }
 
         return text + aligned (alike, "as the options of the same name; " + repeatable
-                                          + " take several\nvalues apart by blanks; a state file is relative to the\nmanifest's folder");
+                                          + "\ntake several values apart by blanks; state and automation\nfiles are relative to the manifest's folder");
     }
 }
