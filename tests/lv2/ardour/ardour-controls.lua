@@ -8,6 +8,10 @@
 -- closes one it opened from disk.)
 --   ardour7-lua ardour-controls.lua create SESSION_FOLDER DEFAULTS PROGRAM_VALUES PRESET_URI
 --   ardour7-lua ardour-controls.lua reopen SESSION_FOLDER PROGRAM_VALUES
+-- "automate": a held note played twice from the start, LEVEL first left alone, then on an
+-- automation lane from 0.05 to 0.95 over two seconds: the port follows the lane, and the track's
+-- level is not what it was without it.
+--   ardour7-lua ardour-controls.lua automate SESSION_FOLDER
 
 local mode, folder = arg[1], arg[2]
 local uri = "https://kvarnlo.example/plugins/dorva-demo"
@@ -64,6 +68,53 @@ if mode == "create" then
 
   Session:save_state ("", false, false, false, false, false)
   close_session ()
+elseif mode == "automate" then
+  assert (create_session (folder, "dorva", 48000), "no session made")
+  local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                         true, ARDOUR.PluginInfo (), nil, nil, 1, "dorva", ARDOUR.PresentationInfo.max_order,
+                                         ARDOUR.TrackMode.Normal, true)
+  local track = tracks:front ()
+  local processor = ARDOUR.LuaAPI.new_plugin (Session, uri, ARDOUR.PluginType.LV2, "")
+  assert (not processor:isnil (), "Ardour finds no plug-in at " .. uri)
+  track:add_processor_by_index (processor, 0, nil, true)
+  local level = 29
+  local lane = processor:to_automatable ():automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, level), false)
+  lane:alist ():add (Temporal.timepos_t (0), 0.05, false, false)
+  lane:alist ():add (Temporal.timepos_t (96000), 0.95, false, false)
+  local midi = track:to_track ():to_midi_track ()
+
+  -- The held note from the start, the port and the track's peak level read four times (the
+  -- meter's channel 0 is the track's MIDI, 1 its first audio channel).
+  local function pass ()
+    Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+    ARDOUR.LuaAPI.usleep (300000)
+    midi:write_immediate_event (Evoral.EventType.MIDI_EVENT, 3, C.ByteVector ():add ({ 0x90, 57, 100 }):to_array ())
+    Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+    local readings = {}
+    for i = 1, 4 do
+      ARDOUR.LuaAPI.usleep (400000)
+      readings[i] = { ARDOUR.LuaAPI.get_processor_param (processor, level, true), track:peak_meter ():meter_level (1, ARDOUR.MeterType.MeterPeak) }
+    end
+    Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    midi:write_immediate_event (Evoral.EventType.MIDI_EVENT, 3, C.ByteVector ():add ({ 0x80, 57, 0 }):to_array ())
+    ARDOUR.LuaAPI.usleep (1500000)
+    return readings
+  end
+
+  lane:set_automation_state (ARDOUR.AutoState.Off)
+  local alone = pass ()
+  lane:set_automation_state (ARDOUR.AutoState.Play)
+  local automated = pass ()
+  local moved, changed = 0, 0
+  for i = 1, 4 do
+    print (string.format ("at %.1f s: LEVEL %.3f, peak %.2f dB; on the lane LEVEL %.3f, peak %.2f dB",
+                          0.4 * i, alone[i][1], alone[i][2], automated[i][1], automated[i][2]))
+    if i > 1 and automated[i][1] > automated[i - 1][1] + 0.05 then moved = moved + 1 end
+    if math.abs (automated[i][2] - alone[i][2]) > 3 then changed = changed + 1 end
+  end
+  if moved < 3 then print ("the port did not follow the lane"); failures = failures + 1 end
+  if changed < 1 then print ("the lane did not change the sound"); failures = failures + 1 end
+  AudioEngine:stop (false)
 else
   local programFile = arg[3]
   assert (load_session (folder, "dorva"), "the saved session did not open")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs ardour-controls.lua in Ardour's headless interpreter with a home and a session folder of
+# Runs ardour-controls.lua in Ardour's headless interpreter with a home and session folders of
 # the test's own, the expected values taken from the bundle's presets: program 1's (the
-# defaults) and program 101's.
+# defaults) and program 101's; then the automation lane.
 #   ardour-controls.sh ARDOUR_LUA LV2_PATH PRESETS_TTL PLUGIN_URI
 set -u
 
@@ -42,4 +42,5 @@ run() {
     return "$status"
 }
 run create "$home/session" "$home/defaults.txt" "$home/program.txt" "$uri/programs/101" || exit 1
-run reopen "$home/session" "$home/program.txt"
+run reopen "$home/session" "$home/program.txt" || exit 1
+run automate "$home/automated"
