@@ -1,5 +1,6 @@
 #include "Instance.h"
 
+#include "EmbeddedEditor.h"
 #include "HostEvents.h"
 #include "Parameters.h"
 
@@ -324,17 +325,8 @@ namespace dorva::clap
         if (timer != loopTimer || ! initialised())
             return;
 
-        runMessageLoop();
+        embedding::runMessageLoop();
         noticeUnsavedChanges();
-    }
-
-    // Every message, timer callback, X event and repaint waiting for JUCE's message thread, as
-    // JUCE's own plug-in wrappers step the loop on Linux from a host's idle call.
-    void Instance::runMessageLoop()
-    {
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
     }
 
     // The program, the language, the editor's width, the user preset and the learned controllers

@@ -22,7 +22,6 @@
 #include <clap/host.h>
 #include <clap/plugin.h>
 
-#include <juce_audio_plugin_client/detail/juce_LinuxMessageThread.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -122,14 +121,12 @@ namespace dorva::clap
         std::uint32_t seenSounds = 0;
 
         bool onAudioThread() const noexcept;
-        static void runMessageLoop();
         void applyHostValue (const clap_event_header_t& event) noexcept;
         void takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept;
         void render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept;
         void askForFlush() noexcept;
         void noticeUnsavedChanges() noexcept;
         void rememberSavedFields() noexcept;
-        float hostScale() const;
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
