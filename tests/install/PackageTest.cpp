@@ -86,7 +86,6 @@ namespace
 
         return owners;
     }
-}
 
 TEST_P (DebianPackageOf, ControlFieldsNameItsIdentity)
 {
@@ -127,7 +126,9 @@ TEST_P (DebianPackageOf, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
     const auto recommends = field (*facts.deb, "Recommends");
     EXPECT_EQ (recommends.contains ("python"), facts.python) << recommends;
     if (! facts.python)
+    {
         EXPECT_FALSE (depends.containsIgnoreCase ("python")) << depends;
+    }
 
     const auto& root = facts.python ? unpackedPythonRoot : unpackedRoot;
     std::map<juce::String, juce::StringArray> needed; // library -> the binaries that need it
@@ -186,3 +187,4 @@ INSTANTIATE_TEST_SUITE_P (Each, DebianPackageOf, ::testing::Values (instrumentPa
                           {
                               return std::string (named.param.python ? "Python" : "Instrument");
                           });
+}
