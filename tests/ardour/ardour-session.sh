@@ -18,20 +18,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 if [ -z "${DORVA_ARDOUR_NAMESPACE:-}" ]; then
     [ $# -ge 3 ] || fail "usage: $0 VST3|LV2 BUNDLE NAME-OR-URI [PRESETS|VOCABULARIES]"
     command -v ardour7-lua > /dev/null || { echo "skipped: no ardour7-lua (Debian package ardour)"; exit 77; }
-    as=()
-    [ "$(id -u)" -eq 0 ] || as=(--map-root-user)
-    if ! error=$(unshare "${as[@]}" --pid --fork true 2>&1); then
-        echo "skipped: Ardour needs a PID namespace of its own, and this machine gives none (unshare: $error)"
-        exit 77
-    fi
-    # As own-shm.sh does for the JACK tests: unshare in the background, killed with this script
-    # (a trapped signal, or the kernel's --pdeathsig when it is killed outright).
-    DORVA_ARDOUR_NAMESPACE=1 setpriv --pdeathsig KILL unshare "${as[@]}" --pid --fork --kill-child \
-        /bin/bash -c '"$@" & wait "$!"' ardour-session "$0" "$@" &
-    namespace=$!
-    trap 'kill -KILL "$namespace" 2> /dev/null; exit 143' TERM INT HUP
-    wait "$namespace"
-    exit $?
+    # shellcheck source=../host/own-namespace.sh
+    source "$(dirname "$0")/../host/own-namespace.sh"
+    own_namespace DORVA_ARDOUR_NAMESPACE "Ardour needs a PID namespace of its own" -- "$@"
 fi
 
 kind=$1 bundle=$2 ident=$3 extra=${4:-}
