@@ -22,11 +22,12 @@ own_namespace() {
     [ $# -gt 0 ] && shift
     local as=() error namespace
     [ "$(id -u)" -eq 0 ] || as=(--map-root-user)
-    if ! error=$(unshare "${as[@]}" "${options[@]}" --pid --fork true 2>&1); then
-        echo "skipped: $reason, and this machine gives none ($(echo unshare "${as[@]}" "${options[@]}" --pid): $error)"
+    local unshare=(unshare "${as[@]}" "${options[@]}" --pid)
+    if ! error=$("${unshare[@]}" --fork true 2>&1); then
+        echo "skipped: $reason, and this machine gives none (${unshare[*]}: $error)"
         exit 77
     fi
-    env "$marker=1" setpriv --pdeathsig KILL unshare "${as[@]}" "${options[@]}" --pid --fork --kill-child \
+    env "$marker=1" setpriv --pdeathsig KILL "${unshare[@]}" --fork --kill-child \
         /bin/bash -c '"$@" & wait "$!"' "$marker" "$0" "$@" &
     namespace=$!
     # shellcheck disable=SC2064 # the namespace's process, known now
