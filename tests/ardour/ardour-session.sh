@@ -2,9 +2,11 @@
 # Runs session.lua in Debian's headless Ardour (ardour7-lua) around one built plug-in, in a
 # home of its own that holds a copy of the plug-in and nothing else of the machine's plug-ins:
 #   ardour-session.sh VST3 BUNDLE.vst3 NAME [PRESETS]     (PRESETS: the .vstpreset tree, COMPANY/PLUGIN/...)
-#   ardour-session.sh LV2 BUNDLE.lv2 URI
-# What the session does comes from the DORVA_ARDOUR_* variables session.lua reads (its
-# DORVA_ARDOUR_DIR is set here); Ardour's output goes to standard output, and the status is
+#   ardour-session.sh LV2 BUNDLE.lv2 URI [VOCABULARIES]   (VOCABULARIES: a folder of the LV2 specifications' bundles)
+# What the session does comes from the DORVA_ARDOUR_* variables session.lua reads; the session
+# is made in DORVA_ARDOUR_DIR (by default a folder of the home, gone with it), and
+# DORVA_ARDOUR_SCRIPT runs in place of session.lua. The scripts find helpers.lua in the folder
+# DORVA_ARDOUR_SCRIPTS, set here. Ardour's output goes to standard output, and the status is
 # Ardour's, or 124 when it has not ended within DORVA_ARDOUR_TIMEOUT seconds (default 60).
 # Ardour runs in a PID namespace of its own: however this script ends (its timeout, a signal,
 # killed outright), the kernel ends every process Ardour started. Without one (no unshare),
@@ -14,25 +16,14 @@ set -u
 fail() { echo "FAILED: $*"; exit 1; }
 
 if [ -z "${DORVA_ARDOUR_NAMESPACE:-}" ]; then
-    [ $# -ge 3 ] || fail "usage: $0 VST3|LV2 BUNDLE NAME-OR-URI [PRESETS]"
+    [ $# -ge 3 ] || fail "usage: $0 VST3|LV2 BUNDLE NAME-OR-URI [PRESETS|VOCABULARIES]"
     command -v ardour7-lua > /dev/null || { echo "skipped: no ardour7-lua (Debian package ardour)"; exit 77; }
-    as=()
-    [ "$(id -u)" -eq 0 ] || as=(--map-root-user)
-    if ! error=$(unshare "${as[@]}" --pid --fork true 2>&1); then
-        echo "skipped: Ardour needs a PID namespace of its own, and this machine gives none (unshare: $error)"
-        exit 77
-    fi
-    # As own-shm.sh does for the JACK tests: unshare in the background, killed with this script
-    # (a trapped signal, or the kernel's --pdeathsig when it is killed outright).
-    DORVA_ARDOUR_NAMESPACE=1 setpriv --pdeathsig KILL unshare "${as[@]}" --pid --fork --kill-child \
-        /bin/bash -c '"$@" & wait "$!"' ardour-session "$0" "$@" &
-    namespace=$!
-    trap 'kill -KILL "$namespace" 2> /dev/null; exit 143' TERM INT HUP
-    wait "$namespace"
-    exit $?
+    # shellcheck source=../host/own-namespace.sh
+    source "$(dirname "$0")/../host/own-namespace.sh"
+    own_namespace DORVA_ARDOUR_NAMESPACE "Ardour needs a PID namespace of its own" -- "$@"
 fi
 
-kind=$1 bundle=$2 ident=$3 presets=${4:-}
+kind=$1 bundle=$2 ident=$3 extra=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -48,7 +39,7 @@ case $kind in
         [ -d "$bundle" ] || fail "no VST3 bundle $bundle"
         mkdir -p "$home/.vst3/presets"
         cp -R "$bundle" "$home/.vst3/"
-        [ -z "$presets" ] || cp -R "$presets"/. "$home/.vst3/presets/"
+        [ -z "$extra" ] || cp -R "$extra"/. "$home/.vst3/presets/"
         find "$home/.vst3" -exec touch -h -d '2000-01-01 00:00' {} +
         LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$home/.vst3/$(basename "$bundle")" ||
             fail "Ardour's VST3 scanner failed on $bundle"
@@ -58,7 +49,7 @@ case $kind in
         [ -d "$bundle" ] || fail "no LV2 bundle $bundle"
         mkdir -p "$home/.lv2"
         cp -R "$bundle" "$home/.lv2/"
-        export LV2_PATH=$home/.lv2
+        export LV2_PATH=$home/.lv2${extra:+:$extra}
         vst3_path=$home/.vst3-none
         ;;
     *) fail "the kind is VST3 or LV2, not $kind" ;;
@@ -73,6 +64,7 @@ cat > "$config/config" << END
 </Ardour>
 END
 cp "$here/notes.lua" "$here/meter.lua" "$config/scripts/"
-export DORVA_ARDOUR_DIR=$home/session DORVA_ARDOUR_KIND=$kind DORVA_ARDOUR_PLUGIN=$ident
+export DORVA_ARDOUR_DIR=${DORVA_ARDOUR_DIR:-$home/session} DORVA_ARDOUR_KIND=$kind DORVA_ARDOUR_PLUGIN=$ident
+export DORVA_ARDOUR_SCRIPTS=$here
 cd "$home" || exit 1
-timeout -k 5 "${DORVA_ARDOUR_TIMEOUT:-60}" ardour7-lua "$here/session.lua" < /dev/null 2>&1
+timeout -k 5 "${DORVA_ARDOUR_TIMEOUT:-60}" ardour7-lua "${DORVA_ARDOUR_SCRIPT:-$here/session.lua}" < /dev/null 2>&1

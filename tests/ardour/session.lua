@@ -17,24 +17,11 @@
 -- both channels); a failure ends it with "error: ..." and status 1.
 -- The level is measured as the session plays, not from an export: Ardour 7.3 headless corrupts
 -- its heap in one export of four to ten, with no plug-in in the session at all.
--- Ardour 7.3 frees a session's objects when the session closes, while Lua may still hold
--- them: the objects are kept only in the functions below, and collected before each close.
+-- The helpers (need, the track, its instrument, close) are helpers.lua's, in the folder
+-- DORVA_ARDOUR_SCRIPTS (ardour-session.sh sets it).
 
-local function need (value, what)
-	if not value then
-		print ("error: " .. what)
-		io.stdout:flush ()
-		os.exit (1)
-	end
-	return value
-end
-
-local function fields (text, count)
-	local out = {}
-	for f in string.gmatch (text or "", "[^:]+") do out[#out + 1] = f end
-	need (#out == count, "not " .. count .. " fields separated by colons: " .. tostring (text))
-	return out
-end
+local helpers = dofile (os.getenv ("DORVA_ARDOUR_SCRIPTS") .. "/helpers.lua")
+local need, fields, close = helpers.need, helpers.fields, helpers.close
 
 local dir = need (os.getenv ("DORVA_ARDOUR_DIR"), "DORVA_ARDOUR_DIR is not set")
 local kinds = { VST3 = ARDOUR.PluginType.VST3, LV2 = ARDOUR.PluginType.LV2 }
@@ -44,18 +31,7 @@ local name, rate = "dorva", 48000
 local seconds = tonumber (os.getenv ("DORVA_ARDOUR_PLAY") or "3")
 local length = math.floor (seconds * rate)
 
-local function instrument ()
-	local route = need (Session:route_by_name ("Synth"), "the session has no track Synth")
-	local proc = route:the_instrument ()
-	need (not proc:isnil (), "the track has no instrument")
-	return proc, proc:to_insert ():plugin (0)
-end
-
-local function close ()
-	collectgarbage ()
-	collectgarbage ()
-	close_session ()
-end
+local function instrument () return helpers.instrument ("Synth") end
 
 -- The track, its instrument and its note source.
 local function build ()
@@ -65,13 +41,10 @@ local function build ()
 	for _ in info:get_presets ():iter () do count = count + 1 end
 	print ("presets " .. count)
 
-	local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-		ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2), true, info, nil, nil, 1, "Synth",
-		ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
-	need (tracks:size () == 1, "no MIDI track with the instrument")
+	local track = helpers.new_track ("Synth", info)
 	local notes = ARDOUR.LuaAPI.new_luaproc (Session, "DORVA test notes")
 	need (not notes:isnil (), "no note source (notes.lua is not in the scripts folder)")
-	need (tracks:front ():add_processor_by_index (notes, 0, nil, true) == 0, "the note source was not added")
+	need (track:add_processor_by_index (notes, 0, nil, true) == 0, "the note source was not added")
 	local note = fields (os.getenv ("DORVA_ARDOUR_NOTE") or "60:100:0.25:1", 4)
 	for i = 1, 4 do ARDOUR.LuaAPI.set_processor_param (notes, i - 1, tonumber (note[i])) end
 end
@@ -172,7 +145,7 @@ local function play ()
 	print (string.format ("level after %.3f", decibels (after)))
 end
 
-need (AudioEngine:set_backend ("None (Dummy)", "", ""), "no dummy backend")
+helpers.dummy_backend ()
 need (create_session (dir, name, rate), "the session was not made in " .. dir)
 build ()
 

@@ -5,14 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "HostWindow.h" // after gtest: Xlib defines names gtest uses
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 using namespace dorva::claptest;
 
@@ -22,83 +18,12 @@ using namespace dorva::claptest;
 
 namespace
 {
-    class HostWindow
-    {
-    public:
-        HostWindow()
-        {
-            display = XOpenDisplay (nullptr);
-            if (display == nullptr)
-                return;
-            window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 2200, 1400, 0, 0, 0);
-            XMapWindow (display, window);
-            XSync (display, False);
-        }
-
-        ~HostWindow()
-        {
-            if (display == nullptr)
-                return;
-            XDestroyWindow (display, window);
-            XCloseDisplay (display);
-        }
-
-        HostWindow (const HostWindow&) = delete;
-        HostWindow& operator= (const HostWindow&) = delete;
-
-        // The instrument's window inside ours, or 0.
-        ::Window child() const
-        {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            ::Window found = 0;
-            if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
-                found = children[0];
-            if (children != nullptr)
-                XFree (children);
-            return found;
-        }
-
-        Display* display = nullptr;
-        ::Window window = 0;
-    };
+    using dorva::HostWindow;
 
     // Fires the host's timers until `done`, for at most twenty seconds (the machine may be busy).
-    bool pumpUntil (Host& host, HostWindow& window, const std::function<bool()>& done)
+    bool pumpUntil (Host& host, const HostWindow& window, const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            host.fireTimers();
-            XSync (window.display, False);
-            if (done())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-        return false;
-    }
-
-    bool shownAt (HostWindow& window, int width, int height)
-    {
-        const auto child = window.child();
-        XWindowAttributes a {};
-        return child != 0 && XGetWindowAttributes (window.display, child, &a) != 0 && a.map_state == IsViewable
-               && a.width == width && a.height == height;
-    }
-
-    // The face painted: the middle of the instrument's window is not the host window's black.
-    bool painted (HostWindow& window)
-    {
-        const auto child = window.child();
-        XWindowAttributes a {};
-        if (child == 0 || XGetWindowAttributes (window.display, child, &a) == 0)
-            return false;
-        XImage* image = XGetImage (window.display, child, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return false;
-        const auto pixel = XGetPixel (image, 0, 0);
-        XDestroyImage (image);
-        return (pixel & 0xffffff) != 0;
+        return window.turnUntil ([&host] { host.fireTimers(); }, done);
     }
 }
 
@@ -122,7 +47,7 @@ namespace dorva::claptest
             clap_window_t parent { CLAP_WINDOW_API_X11, {} };
             parent.x11 = window.window;
             return gui.create (host.plugin, CLAP_WINDOW_API_X11, false) && gui.set_parent (host.plugin, &parent)
-                   && gui.show (host.plugin) && pumpUntil (host, window, [this] { return shownAt (window, 1060, 690); });
+                   && gui.show (host.plugin) && pumpUntil (host, window, [this] { return window.shownAt (1060, 690); });
         }
 
         HostWindow window;
@@ -154,15 +79,15 @@ TEST_F (ClapEditor, IsEmbeddedShownResizedAndDestroyedAgainAndAgain)
         parent.x11 = window.window;
         ASSERT_TRUE (gui.set_parent (host.plugin, &parent));
         ASSERT_TRUE (gui.show (host.plugin));
-        EXPECT_TRUE (pumpUntil (host, window, [&] { return shownAt (window, static_cast<int> (width), static_cast<int> (height)); }));
-        EXPECT_TRUE (pumpUntil (host, window, [&] { return painted (window); }));
+        EXPECT_TRUE (pumpUntil (host, window, [&] { return window.shownAt (static_cast<int> (width), static_cast<int> (height)); }));
+        EXPECT_TRUE (pumpUntil (host, window, [&] { return window.painted(); }));
 
         std::uint32_t w = 1500, h = 400;
         ASSERT_TRUE (gui.adjust_size (host.plugin, &w, &h));
         EXPECT_EQ (w, 1500u);
         EXPECT_EQ (h, 976u); // 1500 x 690 / 1060, the face's aspect
         ASSERT_TRUE (gui.set_size (host.plugin, w, h));
-        EXPECT_TRUE (pumpUntil (host, window, [&] { return shownAt (window, 1500, 976); }));
+        EXPECT_TRUE (pumpUntil (host, window, [&] { return window.shownAt (1500, 976); }));
 
         ASSERT_TRUE (gui.hide (host.plugin));
         gui.destroy (host.plugin);
@@ -244,12 +169,9 @@ TEST_F (ClapEditor, EditsOnTheFaceReachTheHost)
 namespace
 {
     // One xdotool command on the display; then the host's timers a while, so that the face takes it.
-    bool xdotool (Host& host, HostWindow& window, const std::string& arguments)
+    bool xdotool (Host& host, const HostWindow& window, const std::string& arguments)
     {
-        const bool ran = std::system (("xdotool " + arguments).c_str()) == 0;
-        pumpUntil (host, window, [start = std::chrono::steady_clock::now()]
-                   { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds (150); });
-        return ran;
+        return window.xdotool ([&host] { host.fireTimers(); }, arguments);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "PanelMouse.h"
 #include "ProgramMenu.h"
+#include "ShownMenus.h"
 #include "TestProgram.h"
 
 #include <string>
@@ -24,19 +25,6 @@ namespace
     };
 
     class ProgramMenuStructure : public ::testing::TestWithParam<MenuCase> {};
-
-    // The popup windows JUCE has on the desktop now.
-    std::vector<juce::Component*> menuWindows()
-    {
-        std::vector<juce::Component*> found;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                found.push_back (c);
-
-        return found;
-    }
 
     TEST_P (ProgramMenuStructure, HoldsSeventeenGroupsWithTheCurrentProgramTicked)
     {
@@ -148,34 +136,23 @@ namespace
             DORVA_SKIP_WITHOUT_DISPLAY();
             reactor.loadProgram (12);
             host.notes.clear();
-            window->addToDesktop (0);
-            window->setVisible (true);
-            runMessages();
-            // Without a window manager nothing gives the window the keyboard, and a menu of a
-            // program in the background closes itself at once.
-            window->setWantsKeyboardFocus (true);
-            window->grabKeyboardFocus();
-            runMessages();
+            showWithTheKeyboard (*window);
         }
 
-        void TearDown() override
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            runMessages();
-        }
+        void TearDown() override { dismissShownMenus(); }
     };
 
     // One test: two shown at once on the shared virtual display would take the keyboard from each
     // other, and a menu whose program loses the keyboard closes itself.
     TEST_F (ShownProgramMenu, OpensAtLeastAsWideAsTheStripAndLoadsNothingWhenDismissedOrWhenTheEditorCloses)
     {
-        const auto shown = [] { return menuWindows().size() == 1; };
-        const auto gone = [] { return menuWindows().empty(); };
+        const auto shown = [] { return shownMenus().size() == 1; };
+        const auto gone = [] { return shownMenus().empty(); };
 
         mouse.press (703, 30);
         mouse.release (703, 30);
-        ASSERT_TRUE (runMessagesUntil (shown)) << menuWindows().size() << " menus shown";
-        EXPECT_GE (menuWindows()[0]->getWidth(), 350);
+        ASSERT_TRUE (runMessagesUntil (shown)) << shownMenus().size() << " menus shown";
+        EXPECT_GE (shownMenus()[0]->getWidth(), 350);
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         EXPECT_TRUE (runMessagesUntil (gone));
@@ -185,7 +162,7 @@ namespace
 
         mouse.press (500, 30);
         mouse.release (500, 30);
-        ASSERT_TRUE (runMessagesUntil (shown)) << menuWindows().size() << " menus shown";
+        ASSERT_TRUE (runMessagesUntil (shown)) << shownMenus().size() << " menus shown";
 
         closeEditor();
         EXPECT_TRUE (runMessagesUntil (gone));

@@ -4,6 +4,7 @@
 #include "PanelMouse.h"
 #include "PresetFolder.h"
 #include "ScratchHome.h"
+#include "ShownMenus.h"
 #include "TestProgram.h"
 
 #include <bit>
@@ -59,17 +60,6 @@ namespace
         const juce::Point<int> cutoff { static_cast<int> (layout::knobCentre (knob::cutoff).x), static_cast<int> (layout::knobCentre (knob::cutoff).y) };
         ScratchHome home;
     };
-
-    // The popup windows JUCE shows now, the first shown first.
-    std::vector<juce::Component*> shownMenus()
-    {
-        std::vector<juce::Component*> found;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                found.push_back (c);
-        return found;
-    }
 
     void expectSameBits (const Patch& a, const Patch& b)
     {
@@ -207,19 +197,10 @@ protected:
     void SetUp() override
     {
         DORVA_SKIP_WITHOUT_DISPLAY();
-        window->addToDesktop (0);
-        window->setVisible (true);
-        runMessages();
-        window->setWantsKeyboardFocus (true);
-        window->grabKeyboardFocus();
-        runMessages();
+        showWithTheKeyboard (*window);
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        runMessages();
-    }
+    void TearDown() override { dismissShownMenus(); }
 };
 
 TEST_F (ShownSoundMenus, OpensOnCtrlRightClickWithoutAGesture)

@@ -9,24 +9,10 @@
 # test is skipped (status 77) and says why.
 
 if [ -z "${DORVA_OWN_SHM:-}" ]; then
-    own_shm_as=()
-    [ "$(id -u)" -eq 0 ] || own_shm_as=(--map-root-user)
-    if ! own_shm_error=$(unshare "${own_shm_as[@]}" --mount --pid --fork true 2>&1); then
-        echo "skipped: the test needs mount and PID namespaces of its own for JACK's /dev/shm, and" \
-             "this machine gives none (unshare ${own_shm_as[*]} --mount --pid: $own_shm_error)"
-        exit 77
-    fi
-    # unshare waits for the namespace's first process and ignores SIGTERM and SIGINT meanwhile,
-    # and a first process (init) takes no signal it has no handler for: so unshare runs in the
-    # background here and is killed when this script stops, by a signal it traps or, killed
-    # outright, by the kernel (--pdeathsig); unshare's end kills the first process
-    # (--kill-child). The first process is a shell that only waits for the test.
-    DORVA_OWN_SHM=1 setpriv --pdeathsig KILL unshare "${own_shm_as[@]}" --mount --propagation private \
-        --pid --fork --kill-child /bin/bash -c '"$@" & wait "$!"' own-shm "$0" "$@" &
-    own_shm_namespace=$!
-    trap 'kill -KILL "$own_shm_namespace" 2> /dev/null; exit 143' TERM INT HUP
-    wait "$own_shm_namespace"
-    exit $?
+    # shellcheck source=own-namespace.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/own-namespace.sh"
+    own_namespace DORVA_OWN_SHM "the test needs mount and PID namespaces of its own for JACK's /dev/shm" \
+        --mount --propagation private -- "$@"
 fi
 
 # Once in the namespace (the test may run itself again, under a virtual display).

@@ -10,18 +10,15 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "HostWindow.h" // after gtest: Xlib defines names gtest uses
 
 #include <dlfcn.h>
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +30,8 @@
 
 namespace
 {
+    using dorva::HostWindow;
+
     constexpr const char* pluginUri = DORVA_LV2_URI;
     constexpr std::uint32_t controls = 96, eventsPort = 96, leftPort = 97, rightPort = 98;
     constexpr std::uint32_t block = 256;
@@ -58,68 +57,6 @@ namespace
 
     private:
         std::vector<std::string> uris;
-    };
-
-    class HostWindow
-    {
-    public:
-        HostWindow()
-        {
-            display = XOpenDisplay (nullptr);
-            if (display == nullptr)
-                return;
-            window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 2200, 1400, 0, 0, 0);
-            XMapWindow (display, window);
-            XSync (display, False);
-        }
-
-        ~HostWindow()
-        {
-            if (display == nullptr)
-                return;
-            XDestroyWindow (display, window);
-            XCloseDisplay (display);
-        }
-
-        HostWindow (const HostWindow&) = delete;
-        HostWindow& operator= (const HostWindow&) = delete;
-
-        ::Window child() const
-        {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            ::Window found = 0;
-            if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
-                found = children[0];
-            if (children != nullptr)
-                XFree (children);
-            return found;
-        }
-
-        bool shownAt (int width, int height) const
-        {
-            const auto c = child();
-            XWindowAttributes a {};
-            return c != 0 && XGetWindowAttributes (display, c, &a) != 0 && a.map_state == IsViewable && a.width == width && a.height == height;
-        }
-
-        // The face painted: the middle of its window is not the host window's black.
-        bool painted() const
-        {
-            const auto c = child();
-            XWindowAttributes a {};
-            if (c == 0 || XGetWindowAttributes (display, c, &a) == 0)
-                return false;
-            XImage* image = XGetImage (display, c, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
-            if (image == nullptr)
-                return false;
-            const auto pixel = XGetPixel (image, 0, 0);
-            XDestroyImage (image);
-            return (pixel & 0xffffff) != 0;
-        }
-
-        Display* display = nullptr;
-        ::Window window = 0;
     };
 
     // What the face told the host: a port write or a touch.
@@ -280,18 +217,9 @@ namespace
     };
 
     // The host's idle calls until `done`, for at most twenty seconds (the machine may be busy).
-    bool idleUntil (Host& host, HostWindow& window, const std::function<bool()>& done)
+    bool idleUntil (Host& host, const HostWindow& window, const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            host.idle();
-            XSync (window.display, False);
-            if (done())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-        return false;
+        return window.turnUntil ([&host] { host.idle(); }, done);
     }
 
     class Lv2Face : public ::testing::Test
@@ -389,18 +317,14 @@ namespace
         host.heard.clear();
         host.portEvent (5, 0.125f);
         host.ports[5] = 0.125f;
-        idleUntil (host, window, [start = std::chrono::steady_clock::now()]
-                   { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds (200); });
+        window.turnFor ([this] { host.idle(); }, std::chrono::milliseconds (200));
         EXPECT_TRUE (host.heard.empty());
         host.closeFace();
     }
 
-    bool xdotool (Host& host, HostWindow& window, const std::string& arguments)
+    bool xdotool (Host& host, const HostWindow& window, const std::string& arguments)
     {
-        const bool ran = std::system (("xdotool " + arguments).c_str()) == 0;
-        idleUntil (host, window, [start = std::chrono::steady_clock::now()]
-                   { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds (150); });
-        return ran;
+        return window.xdotool ([&host] { host.idle(); }, arguments);
     }
 
     // A knob dragged with the real pointer: one touch around the port's writes; the face's corner

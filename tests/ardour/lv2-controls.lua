@@ -1,20 +1,22 @@
--- Ardour's controls of the bundle, headless (ardour7-lua, the dummy backend). "create": a new
--- session, a MIDI track with the plug-in, whose 96 controls then read the table's defaults, a
--- preset applied, after which they read that program's values, and the session saved. "reopen":
--- the saved session opened in a new run, where they read the program's values again. The
--- expected values come in files of "INDEX VALUE" lines; every mismatch is printed, and the
--- script fails if any is. (One session a run: Ardour 7.3's interpreter, with or without this
--- plug-in, now and then crashes or waits for ever when it opens a session after closing one, or
--- closes one it opened from disk.)
---   ardour7-lua ardour-controls.lua create SESSION_FOLDER DEFAULTS PROGRAM_VALUES PRESET_URI
---   ardour7-lua ardour-controls.lua reopen SESSION_FOLDER PROGRAM_VALUES
+-- Ardour's controls of the LV2 bundle, headless (ardour-session.sh runs it in ardour7-lua, the
+-- dummy backend), one step a run (DORVA_ARDOUR_STEP), the session in DORVA_ARDOUR_DIR.
+-- "create": a new session, a MIDI track with the plug-in (DORVA_ARDOUR_PLUGIN), whose 96
+-- controls then read the table's defaults (DORVA_ARDOUR_DEFAULTS), a preset applied
+-- (DORVA_ARDOUR_PRESET_URI), after which they read that program's values (DORVA_ARDOUR_VALUES),
+-- and the session saved. "reopen": the saved session opened in a new run, where they read the
+-- program's values again. The expected values come in files of "INDEX VALUE" lines; every
+-- mismatch is printed, and the script fails if any is. (One session a run: Ardour 7.3's
+-- interpreter, with or without this plug-in, now and then crashes or waits for ever when it
+-- opens a session after closing one, or closes one it opened from disk.)
 -- "automate": a held note played twice from the start, LEVEL first left alone, then on an
 -- automation lane from 0.05 to 0.95 over two seconds: the port follows the lane, and the track's
 -- level is not what it was without it.
---   ardour7-lua ardour-controls.lua automate SESSION_FOLDER
 
-local mode, folder = arg[1], arg[2]
-local uri = "https://kvarnlo.example/plugins/dorva-demo"
+local helpers = dofile (os.getenv ("DORVA_ARDOUR_SCRIPTS") .. "/helpers.lua")
+local need = helpers.need
+local mode = os.getenv ("DORVA_ARDOUR_STEP")
+local folder = need (os.getenv ("DORVA_ARDOUR_DIR"), "DORVA_ARDOUR_DIR is not set")
+local uri = need (os.getenv ("DORVA_ARDOUR_PLUGIN"), "DORVA_ARDOUR_PLUGIN is not set")
 local failures = 0
 
 local function expected (file)
@@ -24,12 +26,6 @@ local function expected (file)
     values[tonumber (index)] = tonumber (value)
   end
   return values
-end
-
-local function plugin_of (route)
-  local processor = route:nth_plugin (0)
-  assert (not processor:isnil (), "the track has no plug-in")
-  return processor
 end
 
 local function check (what, processor, values)
@@ -45,38 +41,34 @@ local function check (what, processor, values)
   failures = failures + mismatches
 end
 
-assert (not AudioEngine:set_backend ("None (Dummy)", "", ""):isnil (), "no dummy backend")
+helpers.dummy_backend ()
 AudioEngine:start (false)
 
-if mode == "create" then
-  local defaultsFile, programFile, presetUri = arg[3], arg[4], arg[5]
-  assert (create_session (folder, "dorva", 48000), "no session made")
-  local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                         true, ARDOUR.PluginInfo (), nil, nil, 1, "dorva", ARDOUR.PresentationInfo.max_order,
-                                         ARDOUR.TrackMode.Normal, true)
-  local track = tracks:front ()
-  local processor = ARDOUR.LuaAPI.new_plugin (Session, uri, ARDOUR.PluginType.LV2, "")
-  assert (not processor:isnil (), "Ardour finds no plug-in at " .. uri)
-  track:add_processor_by_index (processor, 0, nil, true)
-  check ("after adding", plugin_of (track), expected (defaultsFile))
+-- A new session with the track "dorva" and the plug-in in it: the plug-in's processor, the
+-- plug-in and the track.
+local function create ()
+  need (create_session (folder, "dorva", 48000), "no session made")
+  local info = ARDOUR.LuaAPI.new_plugin_info (uri, ARDOUR.PluginType.LV2)
+  need (not info:isnil (), "Ardour finds no plug-in at " .. uri)
+  local track = helpers.new_track ("dorva", info)
+  local processor, plugin = helpers.instrument ("dorva")
+  return processor, plugin, track
+end
 
-  local plugin = plugin_of (track):to_insert ():plugin (0)
+if mode == "create" then
+  local programFile, presetUri = os.getenv ("DORVA_ARDOUR_VALUES"), os.getenv ("DORVA_ARDOUR_PRESET_URI")
+  local processor, plugin = create ()
+  check ("after adding", processor, expected (os.getenv ("DORVA_ARDOUR_DEFAULTS")))
+
   local preset = plugin:preset_by_uri (presetUri)
-  assert (preset ~= nil and preset.valid, "Ardour lists no preset " .. presetUri)
-  assert (plugin:load_preset (preset), "the preset did not load")
-  check ("after the preset", plugin_of (track), expected (programFile))
+  need (preset ~= nil and preset.valid, "Ardour lists no preset " .. presetUri)
+  need (plugin:load_preset (preset), "the preset did not load")
+  check ("after the preset", processor, expected (programFile))
 
   Session:save_state ("", false, false, false, false, false)
   close_session ()
 elseif mode == "automate" then
-  assert (create_session (folder, "dorva", 48000), "no session made")
-  local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                         true, ARDOUR.PluginInfo (), nil, nil, 1, "dorva", ARDOUR.PresentationInfo.max_order,
-                                         ARDOUR.TrackMode.Normal, true)
-  local track = tracks:front ()
-  local processor = ARDOUR.LuaAPI.new_plugin (Session, uri, ARDOUR.PluginType.LV2, "")
-  assert (not processor:isnil (), "Ardour finds no plug-in at " .. uri)
-  track:add_processor_by_index (processor, 0, nil, true)
+  local processor, _, track = create ()
   local level = 29
   local lane = processor:to_automatable ():automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, level), false)
   lane:alist ():add (Temporal.timepos_t (0), 0.05, false, false)
@@ -115,14 +107,13 @@ elseif mode == "automate" then
   if moved < 3 then print ("the port did not follow the lane"); failures = failures + 1 end
   if changed < 1 then print ("the lane did not change the sound"); failures = failures + 1 end
   AudioEngine:stop (false)
-else
-  local programFile = arg[3]
-  assert (load_session (folder, "dorva"), "the saved session did not open")
-  local reopened = Session:route_by_name ("dorva")
-  assert (not reopened:isnil (), "the reopened session has no track dorva")
-  check ("after saving and reopening", plugin_of (reopened), expected (programFile))
+elseif mode == "reopen" then
+  need (load_session (folder, "dorva"), "the saved session did not open")
+  check ("after saving and reopening", helpers.instrument ("dorva"), expected (os.getenv ("DORVA_ARDOUR_VALUES")))
   -- Left open (see above), but no longer run by the engine when the interpreter ends.
   AudioEngine:stop (false)
+else
+  need (false, "DORVA_ARDOUR_STEP is not create, reopen or automate: " .. tostring (mode))
 end
 
 if failures > 0 then
