@@ -78,7 +78,14 @@ done
 [ "$(echo "$defaults" | awk '$2 != "0.000000"' | wc -l)" -gt 30 ] || fail "controls shows zeros: $defaults"
 echo "controls: the 96 defaults"
 
-before=$("$note_take" dorva 1.0) || fail "no recording"
+# jalv makes its JACK client before the plug-in runs in it: on a busy machine the first note can
+# come before the plug-in plays, so the first recording is taken again, a few times at most,
+# until the held note sounds.
+for _ in 1 2 3 4 5; do
+    before=$("$note_take" dorva 1.0) || fail "no recording"
+    awk -v a="${before% *}" 'BEGIN { exit !(a > 0.001) }' && break
+    sleep 0.5
+done
 echo "set r12 0.05" >&3
 sleep 0.3
 after=$("$note_take" dorva 1.0) || fail "no recording"
