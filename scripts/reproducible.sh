@@ -89,12 +89,14 @@ compare() {
         same "${built[0]}/$binary" "${built[1]}/$binary"
     done
 }
-# The objects of the two builds that differ (or that one build lacks).
+# The objects of the two builds that differ (or that one build lacks); JUCE's build tool
+# (juceaide, built while a folder is configured, in juce/tools) aside: it ships in nothing, and
+# is compiled without the mapping of the build's paths.
 differing_objects() {
     local object
     while IFS= read -r object; do
         cmp -s "${built[0]}/$object" "${built[1]}/$object" || echo "$object"
-    done < <(cd "${built[0]}" && find . -name '*.o' -printf '%P\n' | sort)
+    done < <(cd "${built[0]}" && find . -path ./juce/tools -prune -o -name '*.o' -printf '%P\n' | sort)
 }
 
 compare
