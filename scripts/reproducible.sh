@@ -105,6 +105,7 @@ if [ "$status" -ne 0 ]; then
     if [ "${#objects[@]}" -eq 0 ]; then
         echo "no object differs: the difference is made after compiling"
     else
+        first=("${objects[@]}")
         # Twice at most: the compiler's chance may strike again, while inputs that differ make
         # different objects every time.
         for _ in 1 2; do
@@ -125,6 +126,9 @@ if [ "$status" -ne 0 ]; then
             done)
             [ "${#still[@]}" -ne 0 ] || break
             objects=("${still[@]}")
+        done
+        for object in "${first[@]}"; do
+            printf '%s\n' "${still[@]}" | grep -qxF -- "$object" || echo "compiled again, the same: $object"
         done
         if [ "${#still[@]}" -ne 0 ]; then
             printf 'compiled again, still DIFFERENT (their inputs differ): %s\n' "${still[@]}"
