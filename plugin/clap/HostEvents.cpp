@@ -12,7 +12,6 @@ namespace dorva::clap
         constexpr std::uint8_t noteOffStatus = 0x80;
         constexpr std::uint8_t noteOnStatus = 0x90;
         constexpr std::uint8_t controllerStatus = 0xb0;
-        constexpr std::uint8_t allSoundOff = 120;
         constexpr std::uint8_t allNotesOff = 123;
         constexpr int wildcard = -1;
         constexpr int channelCount = 16;
@@ -35,10 +34,15 @@ namespace dorva::clap
             return message;
         }
 
+        bool ourNote (const clap_event_note_t& note) noexcept
+        {
+            return ourPort (note.port_index) && note.channel >= wildcard && note.channel < channelCount
+                   && note.key >= wildcard && note.key < keyCount;
+        }
+
         ChannelBytes fromNote (const clap_event_note_t& note, std::uint16_t type) noexcept
         {
-            if (! ourPort (note.port_index) || note.channel < wildcard || note.channel >= channelCount
-                || note.key < wildcard || note.key >= keyCount)
+            if (! ourNote (note))
                 return {};
 
             const auto channel = static_cast<std::uint8_t> (std::max<int> (note.channel, 0));
@@ -51,10 +55,9 @@ namespace dorva::clap
                                 noteOnVelocity (note.velocity));
             }
 
-            // A note-off or a choke for every key: the channel's notes end (a choke silences them).
+            // A note-off for every key: the notes end.
             if (note.key == wildcard)
-                return checked (static_cast<std::uint8_t> (controllerStatus | channel),
-                                type == CLAP_EVENT_NOTE_CHOKE ? allSoundOff : allNotesOff, 0);
+                return checked (static_cast<std::uint8_t> (controllerStatus | channel), allNotesOff, 0);
 
             const double release = std::isfinite (note.velocity) ? note.velocity : 0.0;
             return checked (static_cast<std::uint8_t> (noteOffStatus | channel), static_cast<std::uint8_t> (note.key), dataByte (release));
@@ -82,7 +85,6 @@ namespace dorva::clap
         {
             case CLAP_EVENT_NOTE_ON:
             case CLAP_EVENT_NOTE_OFF:
-            case CLAP_EVENT_NOTE_CHOKE:
                 if (event.size < sizeof (clap_event_note_t))
                     return {};
                 return fromNote (reinterpret_cast<const clap_event_note_t&> (event), event.type);
@@ -95,5 +97,16 @@ namespace dorva::clap
             default:
                 return {};
         }
+    }
+
+    std::optional<int> chokedKey (const clap_event_header_t& event) noexcept
+    {
+        if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_NOTE_CHOKE || event.size < sizeof (clap_event_note_t))
+            return std::nullopt;
+
+        const auto& note = reinterpret_cast<const clap_event_note_t&> (event);
+        if (! ourNote (note))
+            return std::nullopt;
+        return note.key;
     }
 }

@@ -1,6 +1,7 @@
 #include "Instance.h"
 
 #include "HostEvents.h"
+#include "Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,8 @@ namespace dorva::clap
         processor->setPlayHead (&transport);
         processor->addListener (this);
         midi.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
+        now.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
+        later.ensureSize (static_cast<std::size_t> (midiEventRoom * bytesPerMidiEvent));
         midiRoom = midiEventRoom * bytesPerMidiEvent;
         midiBytesFree = midiRoom;
 
@@ -140,9 +143,9 @@ namespace dorva::clap
         return threadCheck != nullptr && threadCheck->is_audio_thread != nullptr && threadCheck->is_audio_thread (&host);
     }
 
-    // The host's automation: a plain value becomes the parameter's normalised value, which the
-    // parameter itself takes as from the VST3's host (a value that is not a number leaves it as
-    // it was, one beyond the range lands at its end).
+    // The host's automation: a plain value, which the parameter takes as it is, as the host's own
+    // change (a value that is not a number leaves it as it was, one beyond the range lands at
+    // its end).
     void Instance::applyHostValue (const clap_event_header_t& event) noexcept
     {
         if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
@@ -153,8 +156,10 @@ namespace dorva::clap
         if (change.param_id >= static_cast<clap_id> (parameterCount))
             return;
 
-        auto& parameter = *params[change.param_id];
-        static_cast<juce::AudioProcessorParameter&> (parameter).setValue (parameter.convertTo0to1 (static_cast<float> (change.value)));
+        const auto index = static_cast<int> (change.param_id);
+        const double limited = std::clamp (change.value, static_cast<double> (parameterMinimum (index)),
+                                           static_cast<double> (parameterMaximum (index)));
+        reactor->parameter (index).setPlainValue (static_cast<float> (limited));
     }
 
     void Instance::takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept
@@ -169,17 +174,46 @@ namespace dorva::clap
         midiBytesFree -= bytesPerMidiEvent;
     }
 
-    void Instance::render (float* const* channels, std::uint32_t from, std::uint32_t to) noexcept
+    // One stretch of the block. Events at or past its end wait for the next stretch when the
+    // block goes on (a note at the sample of the value event that ends the stretch is played
+    // from that sample); past the block's end they are left to the processor, which drops them.
+    void Instance::render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept
     {
-        juce::AudioBuffer<float> stretch (channels, 2, static_cast<int> (from), static_cast<int> (to - from));
-        processor->processBlock (stretch, midi);
+        const int length = static_cast<int> (to - from);
+        juce::AudioBuffer<float> stretch (channels, 2, static_cast<int> (from), length);
+
+        if (! blockGoesOn || midi.getNumEvents() == 0 || midi.getLastEventTime() < length)
+        {
+            processor->processBlock (stretch, midi);
+            midi.clear();
+            midiBytesFree = midiRoom;
+            return;
+        }
+
+        // Taken apart by copying: removing a range from a buffer may give back its room.
+        int carried = 0;
+        for (const auto event : midi)
+        {
+            if (event.samplePosition < length)
+                now.addEvent (event.data, event.numBytes, event.samplePosition);
+            else
+            {
+                later.addEvent (event.data, event.numBytes, event.samplePosition - length);
+                ++carried;
+            }
+        }
         midi.clear();
-        midiBytesFree = midiRoom;
+        midi.swapWith (later);
+        midiBytesFree = midiRoom - carried * bytesPerMidiEvent;
+
+        processor->processBlock (stretch, now);
+        now.clear();
     }
 
-    // A parameter event ends the stretch before it: the block is played in pieces, each with
-    // the values in force from its first sample, as a host with sample-accurate automation
-    // expects; notes and MIDI stay at their samples inside the pieces.
+    // A parameter event or a choke ends the stretch before it: the block is played in pieces,
+    // each with the values in force from its first sample, as a host with sample-accurate
+    // automation expects, and a choke stops the sound at its sample; notes and MIDI stay at
+    // their samples inside the pieces.
     clap_process_status Instance::process (const clap_process_t& block) noexcept
     {
         jassert (threadCheck == nullptr || onAudioThread());
@@ -204,22 +238,30 @@ namespace dorva::clap
             if (event == nullptr)
                 continue;
 
-            if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE)
+            const auto choked = chokedKey (*event);
+            const bool value = event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE;
+
+            if (! value && ! choked.has_value())
             {
-                const std::uint32_t at = std::clamp (event->time, start, frames);
-                if (at > start)
-                {
-                    render (channels, start, at);
-                    start = at;
-                }
-                applyHostValue (*event);
-            }
-            else
                 takeNoteEvent (*event, start);
+                continue;
+            }
+
+            const std::uint32_t at = std::clamp (event->time, start, frames);
+            if (at > start)
+            {
+                render (channels, start, at, true);
+                start = at;
+            }
+
+            if (choked.has_value())
+                reactor->choke (*choked);
+            else
+                applyHostValue (*event);
         }
 
         if (frames > start || frames == 0)
-            render (channels, start, frames);
+            render (channels, start, frames, false);
 
         output.constant_mask = 0;
         transport.follow (nullptr);
@@ -243,13 +285,13 @@ namespace dorva::clap
     }
 
     // The face's edits, on the main thread.
-    void Instance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+    void Instance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
     {
         if (restoring || index < 0 || index >= parameterCount)
             return;
 
-        edits.push ({ EditQueue::Kind::value, static_cast<std::uint32_t> (index),
-                      params[static_cast<std::size_t> (index)]->convertFrom0to1 (newValue) });
+        // The value as the parameter holds it: its normalised form may round a depth.
+        edits.push ({ EditQueue::Kind::value, static_cast<std::uint32_t> (index), params[static_cast<std::size_t> (index)]->get() });
         askForFlush();
     }
 

@@ -103,8 +103,9 @@ namespace dorva::clap
         TransportHead transport;
         std::array<juce::AudioParameterFloat*, parameterCount> params {};
 
-        // The MIDI of one stretch of a block, its room reserved by init().
-        juce::MidiBuffer midi;
+        // The MIDI of one stretch of a block, its room reserved by init(); and, when a stretch is
+        // taken apart, its part before the stretch's end and the part that waits for the next.
+        juce::MidiBuffer midi, now, later;
         int midiBytesFree = 0;
         int midiRoom = 0;
 
@@ -123,7 +124,7 @@ namespace dorva::clap
         static void runMessageLoop();
         void applyHostValue (const clap_event_header_t& event) noexcept;
         void takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept;
-        void render (float* const* channels, std::uint32_t from, std::uint32_t to) noexcept;
+        void render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept;
         void askForFlush() noexcept;
         void noticeUnsavedChanges() noexcept;
         void rememberSavedFields() noexcept;

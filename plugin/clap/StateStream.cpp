@@ -3,9 +3,18 @@
 #include "SavedState.h"
 
 #include <array>
+#include <cstring>
 
 namespace dorva::clap
 {
+    namespace
+    {
+        bool sameBits (const Patch& a, const Patch& b) noexcept
+        {
+            return std::memcmp (a.values.data(), b.values.data(), sizeof (a.values)) == 0;
+        }
+    }
+
     // The host's project keeps the record every format keeps, the 400 bytes the processor writes.
 
     bool Instance::saveState (const clap_ostream_t& stream)
@@ -53,12 +62,15 @@ namespace dorva::clap
         if (! SavedState::decode (bytes.data(), size).has_value())
             return false;
 
+        const Patch before = reactor->currentPatch();
         restoring = true;
         processor->setStateInformation (bytes.data(), static_cast<int> (size));
         restoring = false;
         rememberSavedFields();
 
-        if (hostParams != nullptr && hostParams->rescan != nullptr)
+        // The host reads the values afresh only if one of them changed: a rescan is a change
+        // to it (some hosts mark the project changed), and the contract asks for one only then.
+        if (! sameBits (before, reactor->currentPatch()) && hostParams != nullptr && hostParams->rescan != nullptr)
             hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
 
         return true;

@@ -55,6 +55,12 @@ namespace dorva
         gate = false;
     }
 
+    void Engine::choke() noexcept
+    {
+        gate = false;
+        chokeFade.start (sampleRate);
+    }
+
     StereoFrame Engine::renderFrame() noexcept
     {
         // Not prepared yet: there is no echo line to index.
@@ -68,7 +74,30 @@ namespace dorva
         decimator.history[1] = renderVoice (controls);
         decimator.history[0] = renderVoice (controls);
 
-        return renderOutput (decimator.output());
+        const StereoFrame frame = renderOutput (decimator.output());
+        return chokeFade.active() ? fadeForChoke (frame) : frame;
+    }
+
+    StereoFrame Engine::fadeForChoke (StereoFrame frame) noexcept
+    {
+        const double gain = chokeFade.step();
+
+        if (! chokeFade.active())
+            silenceAfterChoke();
+
+        return { static_cast<float> (frame.left * gain), static_cast<float> (frame.right * gain) };
+    }
+
+    // What rings on after a choke is gone: the echo line, the filter, the decimator's history
+    // and the amplitude envelope. A note held by now attacks again from silence at its own pitch.
+    void Engine::silenceAfterChoke() noexcept
+    {
+        echo.silence();
+        core = CoreFilter {};
+        decimator = Decimator {};
+        ampLevel = 0.0;
+        attacking = gate;
+        currentNote = targetNote;
     }
 
     bool Engine::recoverFromNonFinite (int framesRendered) noexcept

@@ -4,6 +4,7 @@
 // envelopes and modulation, the half-band decimator and the stereo echo with its output stage.
 // A plain movable object; after prepare nothing here allocates, locks or calls the system.
 
+#include "ChokeFade.h"
 #include "CoreFilter.h"
 #include "Decimator.h"
 #include "FrameControlCache.h"
@@ -35,6 +36,11 @@ namespace dorva
         // the amplitude envelope re-enters its attack from its present level.
         void noteOn (int note, double noteVelocity) noexcept;
         void gateOff() noexcept;
+
+        // Stops the sound at once: the gate closes and the voice and the echo fade out over a few
+        // milliseconds, then fall silent (the echo line zeroed, the amplitude envelope at 0). A note
+        // that starts during the fade sounds from its end, from silence.
+        void choke() noexcept;
 
         // One frame at the host rate. Before the first prepare the echo line is empty: the frame
         // is silent and nothing changes.
@@ -77,8 +83,11 @@ namespace dorva
         void silenceVoice() noexcept;
         double renderVoice (const FrameControls& controls) noexcept;
         StereoFrame renderOutput (double y) noexcept;
+        StereoFrame fadeForChoke (StereoFrame frame) noexcept;
+        void silenceAfterChoke() noexcept;
 
         FrameControlCache controlCache;
         bool smoothingSettled = false; // the last smoothing step moved no value
+        ChokeFade chokeFade;
     };
 }

@@ -1,17 +1,11 @@
 #include "ParameterWriting.h"
 
-#include <cmath>
-
 namespace dorva
 {
-    void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue)
+    void writePlainValue (FiniteParameter& parameter, float plainValue)
     {
         // A value that is not a finite number is ignored: the host is not told of it either.
-        if (! std::isfinite (plainValue))
-            return;
-
-        // The range limits the normalised value to [0, 1].
-        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+        parameter.setPlainValueNotifyingHost (plainValue);
     }
 
     void writePatch (const ParameterList& params, const OpenGestures& open, const Patch& patch)

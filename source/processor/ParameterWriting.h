@@ -1,8 +1,9 @@
 #pragma once
 
 // Writing plain values into the host parameters, the one way every edit, program load and
-// state restore reaches the host: through the host-notifying call, limited to the range.
+// state restore reaches the host: the value itself, limited to the range, and the host told.
 
+#include "FiniteParameter.h"
 #include "OpenGestures.h"
 #include "Patch.h"
 
@@ -12,11 +13,11 @@
 
 namespace dorva
 {
-    using ParameterList = std::array<juce::AudioParameterFloat*, parameterCount>;
+    using ParameterList = std::array<FiniteParameter*, parameterCount>;
 
-    // Limits the value to the parameter's range and tells the host; a value that is not a finite
-    // number changes nothing. No gesture is opened.
-    void writePlainValue (juce::AudioParameterFloat& parameter, float plainValue);
+    // Limits the value to the parameter's range, keeps it bit for bit and tells the host; a value
+    // that is not a finite number changes nothing. No gesture is opened.
+    void writePlainValue (FiniteParameter& parameter, float plainValue);
 
     // Writes the 96 values in index order, each inside its own begin/end gesture, as a program
     // load reaches the host; a value whose parameter has a gesture open already is written

@@ -1,6 +1,5 @@
 #include "Reactor.h"
 
-#include "FiniteParameter.h"
 #include "Parameters.h"
 
 #include <chrono>
@@ -13,7 +12,7 @@ namespace dorva
     {
         constexpr int parameterVersionHint = 1;
 
-        std::unique_ptr<juce::AudioParameterFloat> makeParameter (int index, float defaultValue)
+        std::unique_ptr<FiniteParameter> makeParameter (int index, float defaultValue)
         {
             return std::make_unique<FiniteParameter> (
                 juce::ParameterID { juce::String (parameterId (index)), parameterVersionHint },
@@ -83,7 +82,7 @@ namespace dorva
         return patch;
     }
 
-    juce::AudioParameterFloat& Reactor::parameter (int index) const noexcept
+    FiniteParameter& Reactor::parameter (int index) const noexcept
     {
         jassert (index >= 0 && index < parameterCount);
         return *params[static_cast<std::size_t> (index)];

@@ -6,6 +6,7 @@
 
 #include "EditorWidth.h"
 #include "Engine.h"
+#include "FiniteParameter.h"
 #include "HeldNotes.h"
 #include "Language.h"
 #include "Mutation.h"
@@ -60,7 +61,7 @@ namespace dorva
         Patch currentPatch() const noexcept;
 
         // The typed parameter of index 0 to 95; its value is read with get(), an atomic load.
-        juce::AudioParameterFloat& parameter (int index) const noexcept;
+        FiniteParameter& parameter (int index) const noexcept;
 
         // The interface language of this instance, kept in `english`.
         Language language() const noexcept;
@@ -71,6 +72,14 @@ namespace dorva
         void readScope (std::array<float, scopeRingSize>& oldestFirst) const noexcept;
         // Moves on with every block the scope takes samples from.
         std::uint32_t scopeCounter() const noexcept { return sampleCounter.load(); }
+
+        // A host's choke (a stop that must not ring on), on the audio thread between two blocks:
+        // a choke of every key (-1), or of the key the voice plays or last played, ends every
+        // held note and silences the voice and the echo within a few milliseconds, without a
+        // click; a choke of another held key only ends that key. The MIDI controllers 120 and
+        // 123 keep their release.
+        static constexpr int everyKey = -1;
+        void choke (int key) noexcept;
 
         // Edits the editor calls on the message thread; each reaches the host through the
         // parameters. The single-value ones run inside a gesture the editor has opened.
@@ -113,7 +122,7 @@ namespace dorva
         NoteQueue queuedNotes;
 
         // Owned by the base class; read through parameter() and currentPatch().
-        std::array<juce::AudioParameterFloat*, parameterCount> params {};
+        std::array<FiniteParameter*, parameterCount> params {};
         // Listens to every one of them.
         OpenGestures openGestures;
 

@@ -116,6 +116,22 @@ namespace dorva
             engine.setModWheel (message.getControllerValue() / static_cast<double> (controllerMaximum));
     }
 
+    void Reactor::choke (int key) noexcept
+    {
+        const bool sounding = key == everyKey || heldNotes.isTop (key)
+                              || (heldNotes.isEmpty() && isMidiNote (key) && juce::exactlyEqual (engine.targetNote, static_cast<double> (key)));
+
+        if (! sounding)
+        {
+            if (isMidiNote (key))
+                heldNotes.remove (key);
+            return;
+        }
+
+        heldNotes.clear();
+        engine.choke();
+    }
+
     void Reactor::takeNote (const juce::MidiMessage& message) noexcept
     {
         const int note = message.getNoteNumber();

@@ -21,7 +21,8 @@ namespace dorva::python
     namespace
     {
         const std::set<std::string> jobKeys { "instrument", "rate", "block", "state", "program", "params", "midi",
-                                              "notes", "demo", "tail", "cc", "max_length" };
+                                              "notes", "demo", "tail", "cc", "max_length", "automation", "events",
+                                              "duration", "frames" };
 
         py::object entry (const py::dict& job, const char* key)
         {
@@ -78,7 +79,8 @@ namespace dorva::python
 
             const auto demo = entry (job, "demo");
             return instrument->prepare (entry (job, "midi"), entry (job, "notes"), ! demo.is_none() && py::cast<bool> (demo),
-                                        entry (job, "tail"), entry (job, "cc"), entry (job, "max_length"));
+                                        entry (job, "tail"), entry (job, "cc"), entry (job, "max_length"),
+                                        { entry (job, "automation"), entry (job, "events"), entry (job, "duration"), entry (job, "frames") });
         }
 
         // The job's number before the message of a refusal, keeping its type.

@@ -11,6 +11,6 @@ namespace dorva::python
     // A job is a dict: "instrument" (an Instrument whose rate, block and state it starts from)
     // or "rate" and "block"; then "state", "program" and "params" ({parameter: value}) in that
     // order; then what render() takes: "midi", "notes" or "demo", and "tail", "cc",
-    // "max_length". Returns the list of arrays.
+    // "max_length", "automation", "events", "duration", "frames". Returns the list of arrays.
     pybind11::list renderMany (const pybind11::object& jobs, const pybind11::object& workers);
 }

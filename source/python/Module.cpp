@@ -187,13 +187,22 @@ PYBIND11_MODULE (dorva, module)
                        "values, the language, the editor's width). Setting it restores such a record.")
         .def ("render", &Instrument::render, py::kw_only(), py::arg ("midi") = py::none(), py::arg ("notes") = py::none(),
               py::arg ("demo") = false, py::arg ("tail") = py::none(), py::arg ("cc") = py::none(),
-              py::arg ("max_length") = py::none(),
+              py::arg ("max_length") = py::none(), py::arg ("automation") = py::none(), py::arg ("events") = py::none(),
+              py::arg ("duration") = py::none(), py::arg ("frames") = py::none(),
               "Renders one of: midi, a Standard MIDI File (a path, or its bytes); notes, a list of\n"
               "(start_s, length_s, note, velocity); demo=True, the built-in phrase of five bars.\n\n"
               "tail: seconds rendered after the last event (0 to 140); by default until both channels\n"
-              "stay below -90 dBFS for half a second. cc: {controller: parameter}, the MIDI file's\n"
-              "control changes of the controller (0 to 119) play the parameter at their sample.\n"
-              "max_length: refuse a performance longer than this many seconds (six hours by default).\n\n"
+              "stay below -90 dBFS for half a second. cc: {controller: parameter}, the MIDI file's (or\n"
+              "the events') control changes of the controller (0 to 119) play the parameter at their\n"
+              "sample. max_length: refuse a performance longer than this many seconds (six hours by\n"
+              "default).\n\n"
+              "automation: {parameter: curve}, each parameter moving over the render in plain values:\n"
+              "[(seconds, value), ...] breakpoints with straight lines between them (set every 32\n"
+              "samples along a ramp), a 1-D array of one value a frame, or (array, frames) of one value\n"
+              "every that many frames; as dorva-render --automation plays a file of the same points.\n"
+              "events: beside notes, [(seconds, \"pitch_bend\", -1..1), (seconds, \"mod_wheel\", 0..1),\n"
+              "(seconds, \"cc\", controller, 0..127), ...]. duration (seconds) or frames: render exactly\n"
+              "that many frames, whatever the notes (instead of tail).\n\n"
               "Returns a float32 array of shape (2, frames), left and right, the samples dorva-render\n"
               "writes into a float WAV file for the same job.")
         .def ("snapshot", &Instrument::snapshot, py::kw_only(), py::arg ("width") = py::none(), py::arg ("english") = false,
@@ -211,7 +220,8 @@ PYBIND11_MODULE (dorva, module)
                 "A job is a dict: \"instrument\" (an Instrument to start from) or \"rate\" and \"block\";\n"
                 "then \"state\", \"program\" and \"params\" ({parameter: value}), applied in that order;\n"
                 "then what Instrument.render takes: \"midi\", \"notes\" or \"demo\", and \"tail\", \"cc\",\n"
-                "\"max_length\". Every job is checked before any is rendered.");
+                "\"max_length\", \"automation\", \"events\", \"duration\", \"frames\". Every job is checked\n"
+                "before any is rendered.");
 
     // A function of Python's own, so that Dask (or any pickle) sends it to workers by name.
     py::exec (R"(

@@ -85,6 +85,11 @@ namespace dorva::python
         }
     }
 
+    std::vector<PlayedNote> playedNotesOf (const py::handle& notes)
+    {
+        return notesOf (notes);
+    }
+
     std::optional<juce::MemoryBlock> bytesOf (const py::handle& value)
     {
         if (! PyObject_CheckBuffer (value.ptr()) || py::isinstance<py::str> (value))

@@ -4,6 +4,7 @@
 // with the library's own checks: a parameter named by index, id or name, a note list, MIDI
 // data, controller mappings and the numbers a job takes.
 
+#include "NoteList.h"
 #include "Performance.h"
 #include "RenderJob.h"
 
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dorva::python
 {
@@ -36,6 +38,9 @@ namespace dorva::python
 
     // {controller: parameter, ...}, each parameter as parameterIndexOf takes it.
     void readControllers (RenderJob& job, const pybind11::handle& mappings);
+
+    // [(start_s, length_s, note, velocity), ...] as the library's notes.
+    std::vector<PlayedNote> playedNotesOf (const pybind11::handle& notes);
 
     // What a render plays: a MIDI file (a path, or its bytes), a list of notes
     // [(start_s, length_s, note, velocity), ...] or the demo phrase; exactly one of them.

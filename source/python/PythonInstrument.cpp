@@ -93,13 +93,15 @@ namespace dorva::python
     }
 
     PreparedRender Instrument::prepare (const py::object& midi, const py::object& notes, bool demo, const py::object& tail,
-                                        const py::object& cc, const py::object& maxLength) const
+                                        const py::object& cc, const py::object& maxLength, const TimedArguments& timed) const
     {
         RenderJob render = job;
         readTail (render, tail);
         readControllers (render, cc);
         readMaxLength (render, maxLength);
-        auto performance = performanceOf (midi, notes, demo, render);
+        readTimedArguments (render, timed);
+        auto performance = timed.hasEvents() ? performanceWithEvents (midi, notes, demo, timed.events, render)
+                                             : performanceOf (midi, notes, demo, render);
         return { std::move (render), saved, std::move (performance) };
     }
 
@@ -120,9 +122,10 @@ namespace dorva::python
     }
 
     py::array_t<float> Instrument::render (const py::object& midi, const py::object& notes, bool demo, const py::object& tail,
-                                           const py::object& cc, const py::object& maxLength) const
+                                           const py::object& cc, const py::object& maxLength, const py::object& automation,
+                                           const py::object& events, const py::object& duration, const py::object& frames) const
     {
-        return renderPrepared (prepare (midi, notes, demo, tail, cc, maxLength));
+        return renderPrepared (prepare (midi, notes, demo, tail, cc, maxLength, { automation, events, duration, frames }));
     }
 
     py::array_t<std::uint8_t> Instrument::snapshot (const py::object& width, bool english, bool demo) const

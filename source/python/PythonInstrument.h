@@ -9,6 +9,7 @@
 // the GIL.
 
 #include "Performance.h"
+#include "PythonAutomation.h"
 #include "Reactor.h"
 #include "RenderJob.h"
 
@@ -52,11 +53,13 @@ namespace dorva::python
         // What render() renders, read from its arguments.
         PreparedRender prepare (const pybind11::object& midi, const pybind11::object& notes, bool demo,
                                 const pybind11::object& tail, const pybind11::object& cc,
-                                const pybind11::object& maxLength) const;
+                                const pybind11::object& maxLength, const TimedArguments& timed = {}) const;
 
         pybind11::array_t<float> render (const pybind11::object& midi, const pybind11::object& notes, bool demo,
                                          const pybind11::object& tail, const pybind11::object& cc,
-                                         const pybind11::object& maxLength) const;
+                                         const pybind11::object& maxLength, const pybind11::object& automation,
+                                         const pybind11::object& events, const pybind11::object& duration,
+                                         const pybind11::object& frames) const;
 
         pybind11::array_t<std::uint8_t> snapshot (const pybind11::object& width, bool english, bool demo) const;
 

@@ -31,7 +31,7 @@ namespace dorva
         if (job.demo)
         {
             // The phrase to its last event; the scope keeps the last samples of it.
-            const RenderSettings settings { job.sampleRate, job.blockSize, 0.0, ControllerMap (job.controllers) };
+            const RenderSettings settings { job.sampleRate, job.blockSize, 0.0, ControllerMap (job.controllers), nullptr, std::nullopt };
             renderPerformance (reactor, performanceFromSequence (demoPhrase()), settings,
                                [] (const juce::AudioBuffer<float>&, int) { return true; },
                                [] (std::int64_t, std::optional<std::int64_t>) {});

@@ -1,8 +1,11 @@
 #include "FileRender.h"
 
+#include "AutomationFile.h"
 #include "DemoPhrase.h"
 #include "InstrumentSetup.h"
+#include "JobFields.h"
 #include "MidiFileReading.h"
+#include "OutputFile.h"
 #include "RenderLimits.h"
 #include "SavedStateFile.h"
 #include "SequencePerformance.h"
@@ -10,8 +13,27 @@
 
 namespace dorva
 {
-    RenderResult renderToFile (const RenderJob& options, const ProgressReport& progress, const TemporaryFileWatch& watch)
+    RenderResult renderToFile (const RenderJob& given, const ProgressReport& progress, const TemporaryFileWatch& watch)
     {
+        // A file the job reads is never its output.
+        std::vector<ReadFile> reads { { given.demo ? std::string() : given.inputPath, "the MIDI file" }, { given.statePath, "the state file" } };
+
+        for (const auto& path : given.automationPaths)
+            reads.push_back ({ path, "an automation file" });
+
+        if (const auto why = whyOutputReplacesInput (given.outputPath, reads))
+            return { RenderFailure::unwritableOutput, *why };
+
+        // The job with the curves of its files, read before anything is written.
+        RenderJob options = given;
+
+        for (const auto& path : given.automationPaths)
+            if (auto why = readAutomationFile (path, options.curves); ! why.empty())
+                return { RenderFailure::unreadableInput, why };
+
+        if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+            return { RenderFailure::unreadableInput, why };
+
         std::optional<Performance> performance;
 
         if (options.demo)

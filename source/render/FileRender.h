@@ -1,7 +1,7 @@
 #pragma once
 
 // The render itself, from the job to the finished WAV file: reads the MIDI file (or takes
-// the demo phrase) and the saved state, opens the output, sets up the instrument, renders and
+// the demo phrase), the saved state and the files of curves, opens the output, sets up the instrument, renders and
 // moves the file into place.
 
 #include "RenderJob.h"

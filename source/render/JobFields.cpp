@@ -183,6 +183,64 @@ namespace dorva::JobFields
         return {};
     }
 
+    std::string readDuration (RenderJob& job, const std::string& text)
+    {
+        const auto seconds = readReal (text);
+
+        // Above 0 and no longer than the longest MIDI file a render may play.
+        if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0 || *seconds > RenderLimits::largestMaxLength)
+            return quoted (text) + " is not a length in seconds (above 0, at most "
+                   + number (static_cast<int> (RenderLimits::largestMaxLength)) + ")";
+
+        job.duration = *seconds;
+        return {};
+    }
+
+    std::string readFrames (RenderJob& job, const std::string& text)
+    {
+        const auto frames = readInteger (text);
+
+        if (! frames.has_value() || *frames < 1 || *frames > RenderLimits::mostFrames)
+            return quoted (text) + " is not a number of frames (1 to " + std::to_string (RenderLimits::mostFrames) + ")";
+
+        job.frames = *frames;
+        return {};
+    }
+
+    std::string readAutomationPath (RenderJob& job, const std::string& text)
+    {
+        if (text.empty())
+            return "the file name is empty";
+
+        job.automationPaths.push_back (text);
+        return {};
+    }
+
+    std::string whyNotCoherent (const RenderJob& job)
+    {
+        if (job.duration.has_value() && job.frames.has_value())
+            return "duration and frames both set the length: give one";
+
+        if ((job.duration.has_value() || job.frames.has_value()) && job.tailSeconds.has_value())
+            return "tail and an exact length (duration or frames) both set the length: give one";
+
+        for (std::size_t c = 0; c < job.curves.size(); ++c)
+        {
+            const int parameter = job.curves[c].parameter;
+
+            for (std::size_t d = 0; d < c; ++d)
+                if (job.curves[d].parameter == parameter)
+                    return "parameter " + std::to_string (parameter) + " has two curves";
+
+            for (const auto& mapping : job.controllers)
+                if (mapping.parameter == parameter)
+                    return "parameter " + std::to_string (parameter) + " has a curve and controller "
+                           + std::to_string (mapping.controller) + " mapped to it: give one";
+        }
+
+        return {};
+    }
+
     std::string readEditorWidth (const std::string& text, std::optional<int>& width)
     {
         const auto pixels = integerWithin (text, Reactor::minimumEditorWidth, Reactor::maximumEditorWidth);

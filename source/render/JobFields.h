@@ -29,6 +29,15 @@ namespace dorva::JobFields
     std::string readFormat (RenderJob& job, const std::string& text);
     std::string readTail (RenderJob& job, const std::string& text);
     std::string readMaxLength (RenderJob& job, const std::string& text);
+    std::string readDuration (RenderJob& job, const std::string& text);       // seconds, the exact length
+    std::string readFrames (RenderJob& job, const std::string& text);         // frames, the exact length
+    std::string readAutomationPath (RenderJob& job, const std::string& text); // a file of curves
+
+    // Why the job's values do not go together ("" when they do): two exact lengths, an exact
+    // length with a tail, two curves of one parameter, a curve of a parameter a controller is
+    // mapped to. Front ends ask once every value is read (the command line's files of curves
+    // are read into the job's curves when it renders, and asked about then).
+    std::string whyNotCoherent (const RenderJob& job);
 
     // The face's width in pixels, for a snapshot.
     std::string readEditorWidth (const std::string& text, std::optional<int>& width);

@@ -2,10 +2,13 @@
 
 // One render as a plain record: from what (a MIDI file, or the demo phrase), with what
 // instrument (a saved state, then a program, then each setting in turn), how (rate, block,
-// tail, controllers) and into what (a WAV file and its sample format). Front ends fill it:
+// tail, controllers, curves, length) and into what (a WAV file and its sample format). Front ends fill it:
 // the command line from its options and a manifest's rows, the Python module from its
 // arguments. Its values are checked where they enter: a record holds values in range.
 
+#include "ParameterCurve.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,5 +53,10 @@ namespace dorva
         std::optional<double> tailSeconds; // empty: until the output falls silent
         std::vector<ControllerMapping> controllers; // in the order given
         std::optional<double> maxLength;   // the longest MIDI file played, in seconds (else the default)
+
+        std::vector<ParameterCurve> curves;       // parameters moving over the render, at most one curve each
+        std::vector<std::string> automationPaths; // files of more curves, read when the job renders
+        std::optional<double> duration;           // the exact length in seconds, instead of the tail
+        std::optional<std::int64_t> frames;       // the exact length in frames, instead of the tail
     };
 }

@@ -25,6 +25,9 @@ namespace dorva
         inline constexpr double defaultMaxLength = 6.0 * 3600.0;
         inline constexpr double largestMaxLength = 1.0e6;
 
+        // An exact length in frames: the longest duration at the highest rate.
+        inline constexpr long long mostFrames = static_cast<long long> (largestMaxLength) * highestRate;
+
         // The automatic tail ends once both channels have stayed below this level this long.
         inline constexpr double silenceDecibels = -90.0;
         inline constexpr double silenceSeconds = 0.5;

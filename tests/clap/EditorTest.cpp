@@ -273,19 +273,28 @@ TEST_F (ClapEditor, PlayedWithThePointerAKnobReachesTheHostAsOneGesture)
     ASSERT_TRUE (xdotool (host, window, "mousedown 1"));
     for (int dy = 6; dy <= 54; dy += 6)
         ASSERT_TRUE (xdotool (host, window, at (dy)));
-    ASSERT_TRUE (xdotool (host, window, "mouseup 1"));
 
+    // The host flushes while the knob is held, as it was asked to, and then again when the
+    // release asks it: the gesture's end must not wait for a flush asked for by something else.
     EXPECT_GT (host.flushRequests, 0);
     InputEvents none;
     host.flush (none);
-    ASSERT_GE (host.sent.size(), 3u);
-    EXPECT_EQ (host.sent.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
-    EXPECT_EQ (host.sent.back().type, CLAP_EVENT_PARAM_GESTURE_END);
-    for (std::size_t e = 1; e + 1 < host.sent.size(); ++e)
-        EXPECT_EQ (host.sent[e].type, CLAP_EVENT_PARAM_VALUE) << "event " << e;
-    for (const auto& e : host.sent)
+    const auto held = host.sent;
+    host.clearHeard();
+    ASSERT_TRUE (xdotool (host, window, "mouseup 1"));
+    EXPECT_GT (host.flushRequests, 0);
+    host.flush (none);
+    auto sent = held;
+    sent.insert (sent.end(), host.sent.begin(), host.sent.end());
+
+    ASSERT_GE (sent.size(), 3u);
+    EXPECT_EQ (sent.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (sent.back().type, CLAP_EVENT_PARAM_GESTURE_END);
+    for (std::size_t e = 1; e + 1 < sent.size(); ++e)
+        EXPECT_EQ (sent[e].type, CLAP_EVENT_PARAM_VALUE) << "event " << e;
+    for (const auto& e : sent)
         EXPECT_EQ (e.id, cutoff);
-    EXPECT_NEAR (host.sent[host.sent.size() - 2].value, 0.9, 1.0e-5);
+    EXPECT_NEAR (sent[sent.size() - 2].value, 0.9, 1.0e-5);
     EXPECT_NEAR (host.value (cutoff), 0.9, 1.0e-5);
 
     // The face's corner dragged out: the host is asked for a window of the face's new size, which

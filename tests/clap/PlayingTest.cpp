@@ -441,6 +441,8 @@ TEST (ClapAudioThread, NeitherAllocatesNorLocks)
         in.midi (at(), wheel, 0, static_cast<std::uint8_t> (random.nextInt (128)));
         if (b % 3 == 0)
             in.note (CLAP_EVENT_NOTE_OFF, 511, -1, 0.0);
+        if (b % 7 == 0)
+            in.note (CLAP_EVENT_NOTE_CHOKE, at(), -1, 0.0);
     }
     host.process (512, *lists[0]); // the first block starts the processing
     host.left.reserve (512);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace dorva;
@@ -163,3 +166,130 @@ INSTANTIATE_TEST_SUITE_P (Clap, RefusedState, ::testing::Values (
     RefusedCase { "unknown_version", [] { return withVersion (9, record::size); } },
     RefusedCase { "stream_fails_midway", validRecord, true }),
     CaseName());
+
+// What a user saves comes back bit for bit in every format: a record loaded into a fresh
+// instance, played a block while the host writes back every value it read (as hosts echo what
+// they were told), then saved again holds the values it held.
+namespace dorva::claptest
+{
+    struct SavedRecord
+    {
+        const char* name;
+        std::function<std::vector<std::uint8_t>()> bytes;
+        std::function<Patch()> values;
+    };
+
+    struct Format
+    {
+        const char* name;
+        // The record saved again after the round above, or nothing.
+        std::function<std::vector<std::uint8_t> (const std::vector<std::uint8_t>&)> roundTrip;
+    };
+
+    inline void PrintTo (const SavedRecord& c, std::ostream* os) { *os << c.name; }
+    inline void PrintTo (const Format& c, std::ostream* os) { *os << c.name; }
+
+    class ExactState : public ::testing::TestWithParam<std::tuple<Format, SavedRecord>>
+    {
+    };
+}
+
+namespace
+{
+    std::vector<std::uint8_t> stateThroughClap (const std::vector<std::uint8_t>& bytes)
+    {
+        Host host;
+        if (! host.create() || ! host.load (bytes) || ! host.activate (48000.0, 512))
+            return {};
+        InputEvents echo;
+        for (clap_id i = 0; i < static_cast<clap_id> (parameterCount); ++i)
+            echo.value (0, i, host.value (i));
+        host.process (512, echo);
+        return host.save();
+    }
+
+    std::vector<std::uint8_t> stateThroughVst3 (const std::vector<std::uint8_t>& bytes)
+    {
+        auto plugin = loadBuiltPlugin();
+        if (plugin == nullptr)
+            return {};
+        const auto kept = vst3::hostStateFor (juce::MemoryBlock (bytes.data(), bytes.size()));
+        plugin->setStateInformation (kept.getData(), static_cast<int> (kept.getSize()));
+        plugin->prepareToPlay (48000.0, 512);
+        for (auto* parameter : plugin->getParameters())
+            parameter->setValue (parameter->getValue());
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+        plugin->processBlock (buffer, midi);
+        plugin->releaseResources();
+        return bytesOf (recordOf (*plugin));
+    }
+
+    std::vector<std::uint8_t> savedByAFreshInstance()
+    {
+        Host host;
+        return host.create() ? host.save() : std::vector<std::uint8_t> {};
+    }
+
+    std::vector<std::uint8_t> roundingRecord (int version)
+    {
+        auto fields = sample();
+        fields.values = record::roundingPatch();
+        fields.version = version;
+        return bytesOf (recordBlock (fields));
+    }
+
+    std::vector<std::uint8_t> roundingProgram()
+    {
+        const auto r = SavedState::encodeProgram (17, record::roundingPatch());
+        return { r.begin(), r.end() };
+    }
+}
+
+TEST_P (ExactState, ComesBackBitForBit)
+{
+    const auto& [format, saved] = GetParam();
+    const auto bytes = saved.bytes();
+    ASSERT_FALSE (bytes.empty());
+    const auto again = format.roundTrip (bytes);
+    ASSERT_EQ (again.size(), record::size);
+
+    const auto fields = record::fieldsOf (juce::MemoryBlock (again.data(), again.size()));
+    const auto expected = saved.values();
+    for (int i = 0; i < parameterCount; ++i)
+        EXPECT_EQ (record::bitsOf (fields.values[i]), record::bitsOf (expected[i])) << "parameter " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ExactState, ::testing::Combine (
+    ::testing::Values (Format { "clap", stateThroughClap }, Format { "vst3", stateThroughVst3 }),
+    ::testing::Values (
+        SavedRecord { "current_version", [] { return roundingRecord (SavedState::currentVersion); }, record::roundingPatch },
+        SavedRecord { "older_version", [] { return roundingRecord (SavedState::olderVersion); }, record::roundingPatch },
+        SavedRecord { "program_record", roundingProgram, record::roundingPatch },
+        SavedRecord { "own_state_of_a_fresh_instance", savedByAFreshInstance, defaultPatch })),
+    [] (const auto& caseInfo)
+    {
+        return std::string (std::get<0> (caseInfo.param).name) + "_" + std::get<1> (caseInfo.param).name;
+    });
+
+// A host reads the values afresh after a load that changed one, and only then: a rescan is a
+// change to it.
+TEST (ClapState, AsksForARescanOnlyWhenAValueChanged)
+{
+    Host host;
+    ASSERT_TRUE (host.create());
+    ASSERT_TRUE (host.load (savedByAFreshInstance()));
+    EXPECT_EQ (host.valueRescans, 0);
+
+    auto values = defaultPatch();
+    values[60] = 1.0e-7f; // a change its normalised form would not show
+    auto changed = sample();
+    changed.values = values;
+    ASSERT_TRUE (host.load (bytesOf (record::bytesOf (changed))));
+    EXPECT_EQ (host.valueRescans, 1);
+    EXPECT_EQ (static_cast<float> (host.value (60)), 1.0e-7f);
+
+    ASSERT_TRUE (host.load (bytesOf (record::bytesOf (changed))));
+    EXPECT_EQ (host.valueRescans, 1);
+}

@@ -8,6 +8,7 @@
 #include "RecordBlock.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -38,6 +39,38 @@ namespace dorva
         inline float valueAt (const juce::MemoryBlock& bytes, int index) { return fieldsOf (bytes).values[index]; }
 
         inline std::uint32_t bitsOf (float value) { return std::bit_cast<std::uint32_t> (value); }
+
+        // Values as a user saves them: knobs anywhere in their range, depths near 0 (one of
+        // them -0) and elsewhere. The normalised form of most of the depths, (v + 1) / 2 in single
+        // precision, rounds them.
+        inline Patch roundingPatch()
+        {
+            Patch p;
+            for (int i = 0; i < parameterCount; ++i)
+            {
+                const auto f = static_cast<float> (i);
+                if (! isMatrixIndex (i))
+                    p[i] = std::fmod (0.618034f * (f + 1.0f), 1.0f);
+                else if (i % 3 == 0)
+                    p[i] = 1.0e-7f * (f - 63.0f);
+                else
+                    p[i] = 0.9f * std::sin (1.7f * f);
+            }
+            p[parameterCount - 1] = -0.0f;
+            return p;
+        }
+
+        // How many of the depths the normalised form rounds.
+        inline int depthsTheNormalisedFormRounds (const Patch& p)
+        {
+            int rounded = 0;
+            for (int i = firstMatrixIndex; i < parameterCount; ++i)
+            {
+                const float normalised = (p[i] + 1.0f) / 2.0f;
+                rounded += bitsOf (-1.0f + 2.0f * normalised) != bitsOf (p[i]) ? 1 : 0;
+            }
+            return rounded;
+        }
 
         // Values that the normalised form carries without rounding: knobs in 32nds, depths in 16ths.
         inline Patch exactPatch()

@@ -77,6 +77,8 @@ namespace
         ASSERT_NE (other, nullptr);
         restore (*other, hostState);
 
+        // Not every normalised value the host set on the first is the image of a plain value, so
+        // the host's values may differ in the last place; the plain values saved come back exactly.
         for (int i = 0; i < parameterCount; ++i)
         {
             const float mine = parameter (i).getValue();
@@ -96,12 +98,7 @@ namespace
         EXPECT_EQ (restoredFields.program, savedFields.program);
 
         for (int i = 0; i < parameterCount; ++i)
-        {
-            if (isMatrixIndex (i))
-                EXPECT_NEAR (restoredFields.values[i], savedFields.values[i], 2.0f * depthRounding) << i;
-            else
-                EXPECT_EQ (bitsOf (restoredFields.values[i]), bitsOf (savedFields.values[i])) << i;
-        }
+            EXPECT_EQ (bitsOf (restoredFields.values[i]), bitsOf (savedFields.values[i])) << i;
 
         EXPECT_EQ (restoredFields.english, savedFields.english);
         EXPECT_EQ (restoredFields.editorWidth, savedFields.editorWidth);

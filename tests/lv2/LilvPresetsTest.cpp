@@ -4,6 +4,7 @@
 #include "ProgramBank.h"
 #include "Reactor.h"
 #include "SavedState.h"
+#include "StateRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -264,5 +265,23 @@ namespace
         const auto held = fieldsOf (instance.savedRecord());
         EXPECT_EQ (held.program, 77);
         expectAnnounced (announced, held.values);
+    }
+
+    // Values whose normalised form rounds them come back bit for bit through lilv's restore.
+    TEST_F (Lilv, ARestoredStateIsSavedAgainBitForBit)
+    {
+        Instance instance (world);
+        ASSERT_TRUE (instance.made());
+        instance.run();
+
+        SavedState::Fields state;
+        state.values = record::roundingPatch();
+        const auto saved = SavedState::encode (state);
+        ASSERT_TRUE (instance.restoreRecord (juce::MemoryBlock (saved.data(), saved.size())));
+        instance.run();
+
+        const auto held = fieldsOf (instance.savedRecord());
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (held.values[i]), std::bit_cast<std::uint32_t> (state.values[i])) << "parameter " << i;
     }
 }

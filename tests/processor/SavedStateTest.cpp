@@ -5,9 +5,12 @@
 #include "ReactorFixture.h"
 #include "RecordBlock.h"
 #include "SavedState.h"
+#include "StateRecord.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace dorva;
@@ -122,10 +125,8 @@ namespace
         Reactor other;
         other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-        for (int i = 0; i < knobCount; ++i)
-            EXPECT_EQ (other.parameter (i).get(), reactor.parameter (i).get()) << i;
-        for (int i = firstMatrixIndex; i < parameterCount; ++i)
-            EXPECT_NEAR (other.parameter (i).get(), values[i], 2.0f * std::numeric_limits<float>::epsilon()) << i;
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_EQ (record::bitsOf (other.parameter (i).get()), record::bitsOf (values[i])) << i;
         EXPECT_EQ (other.currentProgram.load(), 263);
         EXPECT_TRUE (isEnglish (other.language()));
         EXPECT_EQ (other.editorWidth.load(), 900);
@@ -194,8 +195,12 @@ namespace
             chosen.loadProgram (program);
 
             ASSERT_EQ (reactor.currentProgram.load(), program);
+            const Patch values = ProgramBank::makeProgram (program);
             for (int i = 0; i < parameterCount; ++i)
+            {
                 ASSERT_EQ (reactor.parameter (i).get(), chosen.parameter (i).get()) << "program " << program << ", parameter " << i;
+                ASSERT_EQ (record::bitsOf (chosen.parameter (i).get()), record::bitsOf (values[i])) << "program " << program << ", parameter " << i;
+            }
         }
 
         EXPECT_TRUE (isEnglish (reactor.language()));
@@ -264,5 +269,146 @@ namespace
         EXPECT_EQ (ReactorProbe::engine (reactor).targets[knob::cutoff], 1.0f);
         EXPECT_GT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], defaultPatch()[knob::cutoff]);
         EXPECT_LT (ReactorProbe::engine (reactor).smoothed[knob::cutoff], 1.0f);
+    }
+
+    // What a parameter's listeners (the host among them) are told: the last normalised value of
+    // each parameter.
+    class ToldValues : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit ToldValues (Reactor& r) : reactor (r)
+        {
+            told.fill (std::numeric_limits<float>::quiet_NaN());
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.parameter (i).addListener (this);
+        }
+
+        ~ToldValues() override
+        {
+            for (int i = 0; i < parameterCount; ++i)
+                reactor.parameter (i).removeListener (this);
+        }
+
+        ToldValues (const ToldValues&) = delete;
+        ToldValues& operator= (const ToldValues&) = delete;
+
+        std::array<float, parameterCount> told {};
+
+    private:
+        void parameterValueChanged (int index, float normalised) override { told[static_cast<std::size_t> (index)] = normalised; }
+        void parameterGestureChanged (int, bool) override {}
+
+        Reactor& reactor;
+    };
+
+    // A record and the values it must give back bit for bit.
+    struct ExactCase
+    {
+        const char* name;
+        std::function<juce::MemoryBlock()> bytes;
+        std::function<Patch()> values;
+    };
+
+    void PrintTo (const ExactCase& c, std::ostream* os) { *os << c.name; }
+
+    class ExactValues : public ::testing::TestWithParam<ExactCase>
+    {
+    };
+
+    TEST_P (ExactValues, ComeBackBitForBitAndTheHostHearsThem)
+    {
+        const auto& c = GetParam();
+        const Patch expected = c.values();
+        const auto bytes = c.bytes();
+
+        // An instance that holds other values, so that every value the record holds is written.
+        Reactor reactor;
+        for (int i = 0; i < parameterCount; ++i)
+            reactor.setParameterValue (i, parameterMinimum (i));
+        const Patch before = reactor.currentPatch();
+        ToldValues host (reactor);
+        reactor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+
+        juce::MemoryBlock saved;
+        reactor.getStateInformation (saved);
+        const auto fields = record::fieldsOf (saved);
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            auto& parameter = reactor.parameter (i);
+            juce::AudioProcessorParameter& asHostSees = parameter;
+            EXPECT_EQ (record::bitsOf (parameter.get()), record::bitsOf (expected[i])) << "parameter " << i;
+            EXPECT_EQ (record::bitsOf (fields.values[i]), record::bitsOf (expected[i])) << "saved again, parameter " << i;
+
+            // Whoever was told holds the normalised form of the exact value.
+            const bool changed = record::bitsOf (expected[i]) != record::bitsOf (before[i]);
+            if (changed)
+            {
+                EXPECT_EQ (host.told[static_cast<std::size_t> (i)], asHostSees.getValue()) << "parameter " << i;
+            }
+
+            // A host that sends back what it was told, as the host's own change or as one it
+            // passes on, leaves the value as it is.
+            const float normalised = asHostSees.getValue();
+            asHostSees.setValue (normalised);
+            asHostSees.setValueNotifyingHost (normalised);
+            EXPECT_EQ (record::bitsOf (parameter.get()), record::bitsOf (expected[i])) << "echoed, parameter " << i;
+        }
+    }
+
+    SavedState::Fields roundingFields (int version)
+    {
+        auto fields = fieldsWith (17, record::roundingPatch(), 1, 1300);
+        fields.version = version;
+        return fields;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Reactor, ExactValues, ::testing::Values (
+        ExactCase { "current_version", [] { return recordBlock (roundingFields (SavedState::currentVersion)); }, record::roundingPatch },
+        ExactCase { "older_version", [] { return recordBlock (roundingFields (SavedState::olderVersion)); }, record::roundingPatch },
+        ExactCase { "program_record",
+            []
+            {
+                const auto r = SavedState::encodeProgram (17, record::roundingPatch());
+                return juce::MemoryBlock (r.data(), r.size());
+            },
+            record::roundingPatch },
+        ExactCase { "own_state_of_a_fresh_instance",
+            []
+            {
+                Reactor fresh;
+                juce::MemoryBlock block;
+                fresh.getStateInformation (block);
+                return block;
+            },
+            defaultPatch }),
+        CaseName());
+
+    TEST (ExactValuesFixture, HoldsDepthsTheNormalisedFormRounds)
+    {
+        EXPECT_GT (record::depthsTheNormalisedFormRounds (record::roundingPatch()), firstMatrixIndex / 2);
+        EXPECT_GT (record::depthsTheNormalisedFormRounds (defaultPatch()), 0);
+    }
+
+    // The plain write takes the value as it is and limits it, on any parameter; a normalised
+    // write keeps its meaning.
+    TEST (PlainWrites, AreExactLimitedAndLeaveNormalisedWritesAsTheyWere)
+    {
+        Reactor reactor;
+        auto& depth = reactor.parameter (firstMatrixIndex + 5);
+        juce::AudioProcessorParameter& asHostSees = depth;
+        const float tiny = 3.0e-9f;
+        depth.setPlainValue (tiny);
+        EXPECT_EQ (depth.get(), tiny);
+        depth.setPlainValue (-7.0f);
+        EXPECT_EQ (depth.get(), -1.0f);
+        depth.setPlainValue (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (depth.get(), -1.0f);
+
+        asHostSees.setValue (0.75f);
+        EXPECT_EQ (depth.get(), 0.5f);
+        depth.setValueNotifyingHost (0.5f);
+        EXPECT_EQ (depth.get(), 0.0f);
+        EXPECT_EQ (asHostSees.getText (0.25f, 20), "-0.5000000");
     }
 }

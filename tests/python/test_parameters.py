@@ -1,6 +1,7 @@
 """Programs, parameters by index, id and both names, and the state as the plug-ins save it."""
 
 import math
+import struct
 
 import numpy
 import pytest
@@ -65,6 +66,17 @@ def test_state_round_trips_between_instruments():
     third = dorva.Instrument()
     third.state = bytes(older)
     assert third.params.values() == first.params.values()
+
+
+def test_a_state_comes_back_bit_for_bit():
+    # Depths near 0, whose normalised form (v + 1) / 2 in single precision would round them.
+    values = [math.fmod(0.618034 * (i + 1), 1.0) if i < 32 else 1e-7 * (i - 63) if i % 3 == 0 else 0.9 * math.sin(1.7 * i)
+              for i in range(96)]
+    record = struct.pack("<2i96f2i", 2, 17, *values, 1, 1300)
+    instrument = dorva.Instrument()
+    instrument.state = record
+    assert instrument.state == record
+    assert struct.pack("<96f", *instrument.params.values()) == record[8:392]
 
 
 def test_a_state_saved_by_the_vst3_loads_with_the_same_values(hosted_state):

@@ -3,6 +3,10 @@
 #include "RecordBlock.h"
 #include "RenderFixture.h"
 
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dorva;
 
 // Input the tool refuses: each gets its message on standard error and its exit status, and
@@ -45,10 +49,27 @@ namespace
             olderFields.version = SavedState::olderVersion; // a 400-byte record must be version 2
             const auto wrongVersion = recordBlock (olderFields, SavedState::currentSize);
             ASSERT_TRUE (scratch.file ("version.state").replaceWithData (wrongVersion.getData(), wrongVersion.getSize()));
+            ASSERT_EQ (::symlink ("phrase.mid", scratch.path ("link.mid").c_str()), 0);
+            ASSERT_EQ (::mkfifo (scratch.path ("silent.fifo").c_str(), 0600), 0); // no one ever writes to it
             before = scratch.names();
+            contentsBefore = contents();
+        }
+
+        // The bytes of every regular file of the scratch folder.
+        std::map<std::string, juce::MemoryBlock> contents() const
+        {
+            std::map<std::string, juce::MemoryBlock> bytes;
+            struct stat status {};
+
+            for (const auto& name : scratch.names())
+                if (::lstat (scratch.path (name.toStdString()).c_str(), &status) == 0 && S_ISREG (status.st_mode))
+                    scratch.file (name.toStdString()).loadFileAsData (bytes[name.toStdString()]);
+
+            return bytes;
         }
 
         juce::StringArray before;
+        std::map<std::string, juce::MemoryBlock> contentsBefore;
     };
 
     TEST_P (BadInput, IsRefusedWithItsMessageAndStatusAndNoFile)
@@ -60,7 +81,9 @@ namespace
         EXPECT_NE (result.err.find (c.message), std::string::npos) << "standard error: " << result.err;
         EXPECT_EQ (result.out, "");
         EXPECT_EQ (scratch.names(), before);
+        EXPECT_TRUE (contents() == contentsBefore) << "a file was written over";
         EXPECT_TRUE (scratch.file ("folder").isDirectory());
+        EXPECT_TRUE (scratch.file ("link.mid").isSymbolicLink());
     }
 
     INSTANTIATE_TEST_SUITE_P (
@@ -79,6 +102,22 @@ namespace
                       "not a saved state" },
             BadCase { "OutputFolderMissing", { "--demo", "{missing/out.wav}" }, exits::unwritableOutput, "does not exist" },
             BadCase { "OutputIsAFolder", { "--demo", "{folder}" }, exits::unwritableOutput, "is a folder" },
+            // A file the render reads is never its output, by any name.
+            BadCase { "OutputIsTheInput", { "--tail", "0", "{phrase.mid}", "{phrase.mid}" }, exits::unwritableOutput,
+                      "phrase.mid': it is the MIDI file" },
+            BadCase { "OutputIsALinkToTheInput", { "--tail", "0", "{phrase.mid}", "{link.mid}" }, exits::unwritableOutput,
+                      "(the same file), which writing would replace" },
+            BadCase { "OutputIsTheState", { "--state", "{short.state}", "--demo", "{short.state}" }, exits::unwritableOutput,
+                      "it is the state file" },
+            BadCase { "SnapshotIsTheState", { "--state", "{short.state}", "--snapshot", "{short.state}" }, exits::unwritableOutput,
+                      "it is the state file" },
+            // A FIFO no one writes to is given up after a bounded wait.
+            BadCase { "MidiFileAFifoWithoutWriter", { "{silent.fifo}", "{out.wav}" }, exits::unreadableInput,
+                      "it is a FIFO that gave nothing within 2 s" },
+            BadCase { "StateAFifoWithoutWriter", { "--state", "{silent.fifo}", "--demo", "{out.wav}" }, exits::unreadableInput,
+                      "it is a FIFO that gave nothing within 2 s" },
+            BadCase { "ManifestAFifoWithoutWriter", { "batch", "{silent.fifo}", "{out}" }, exits::unreadableInput,
+                      "it is a FIFO that gave nothing within 2 s" },
             // Names no file system here takes: told as such before anything is rendered.
             BadCase { "OutputNameTooLong", { "--demo", "{" + std::string (300, 'n') + ".wav}" }, exits::unwritableOutput,
                       "its name is 304 bytes long, longer than the 255 a name may have there" },

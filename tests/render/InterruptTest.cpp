@@ -1,9 +1,12 @@
 #include "CaseName.h"
+#include "InterruptCleanup.h"
+#include "OutputFile.h"
 #include "RenderFixture.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace dorva;
@@ -51,8 +54,48 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Signals, Interrupt,
                               ::testing::Values (SignalCase { "Interrupt", SIGINT }, SignalCase { "Termination", SIGTERM },
                                                  SignalCase { "HangUp", SIGHUP }, SignalCase { "Crash", SIGSEGV },
-                                                 SignalCase { "Abort", SIGABRT }),
+                                                 SignalCase { "Abort", SIGABRT }, SignalCase { "Quit", SIGQUIT },
+                                                 // Slurm's --signal, and a time limit's warnings
+                                                 SignalCase { "User1", SIGUSR1 }, SignalCase { "User2", SIGUSR2 },
+                                                 SignalCase { "Alarm", SIGALRM }, SignalCase { "CpuTimeLimit", SIGXCPU },
+                                                 // sent by another process, not met by a write of the tool's own
+                                                 SignalCase { "FileSizeLimit", SIGXFSZ }, SignalCase { "BrokenPipe", SIGPIPE },
+                                                 SignalCase { "RealTime", SIGRTMIN + 2 }),
                               CaseName {});
+
+    // A signal that comes as a temporary file has just been made, before its clean-up is in
+    // place: the file is still deleted. The process stops itself at that moment, from the
+    // watch that is told of the file, with another thread ready to take the signal.
+    using SignalAtTheMaking = RenderFixture;
+
+    TEST_F (SignalAtTheMaking, StillDeletesTheTemporaryFile)
+    {
+        // The child is a fork of this process, with the fixture's folder.
+        ::testing::FLAGS_gtest_death_test_style = "fast";
+        const std::string target = scratch.path ("out.wav");
+
+        const auto makeAndStop = [&target]
+        {
+            installInterruptCleanup();
+            std::thread idle ([] { std::this_thread::sleep_for (std::chrono::seconds (5)); });
+            const auto watch = deleteOnInterrupt();
+            std::string error;
+            const auto output = OutputFile::open (
+                target,
+                [&watch] (const juce::File& temporary)
+                {
+                    ::kill (::getpid(), SIGTERM);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (100)); // for the other thread to take it
+                    return watch (temporary);
+                },
+                error);
+            idle.join();
+            std::_Exit (0);
+        };
+
+        EXPECT_EXIT (makeAndStop(), ::testing::KilledBySignal (SIGTERM), "");
+        EXPECT_EQ (scratch.names().joinIntoString (" "), "phrase.mid");
+    }
 
     using BatchInterrupt = RenderFixture;
 

@@ -94,6 +94,9 @@ namespace
                    exits::unreadableInput, "declares 3 tracks, the file holds 1", 0 },
         FileCase { "nothing_to_play", joined ({ header (0, 1, quarter), track ({ 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }) }), {},
                    exits::unreadableInput, "nothing to play", 0 },
+        // No time passes at a tempo of 0: every note would fall at once.
+        FileCase { "tempo_of_zero", joined ({ header (1, 2, quarter), track (quarterNote), track ({ 0x00, 0xff, 0x51, 0x03, 0x00, 0x00, 0x00 }) }),
+                   {}, exits::unreadableInput, "track 2, byte 47 of the file: a tempo of 0 microseconds per quarter note", 0 },
         FileCase { "smpte_30_drop_frame", joined ({ header (0, 1, 0xe328), track (quarterNote) }), {},
                    0, "", 480.0 / (40 * 30000.0 / 1001.0) },
         // Padding some programs write: shorter than a chunk header, ignored; unless a track is missing.

@@ -50,6 +50,10 @@ namespace
 
     const Track tempo { { 0, tempoOf (120.0) } };
 
+    // Longer than the release takes to fall silent.
+    constexpr double heldLongSeconds = 8.0;
+    constexpr int heldLong = static_cast<int> (heldLongSeconds) * 2 * halfSecond;
+
     INSTANTIATE_TEST_SUITE_P (
         Files, SameTick,
         ::testing::Values (
@@ -59,13 +63,14 @@ namespace
             OrderCase { "AHeldNoteStruckAndReleasedOnOneTick",
                         { { { 0, tempoOf (120.0) }, { 0, noteOnOf (60) }, { halfSecond, noteOnOf (60) }, { halfSecond, noteOffOf (60) } } },
                         0.5, std::nullopt },
-            // A note that ends on the tick it is struck again plays on until its next release.
+            // A note that ends on the tick it is struck again plays on until its next release,
+            // held long past where a release at the first note's end would have died away.
             OrderCase { "ANoteReleasedAndStruckAgainOnOneTick",
                         { { { 0, tempoOf (120.0) }, { 0, noteOnOf (60) }, { halfSecond, noteOffOf (60) }, { halfSecond, noteOnOf (60) },
-                            { 2 * halfSecond, noteOffOf (60) } } },
-                        1.0, 0.75 },
+                            { heldLong, noteOffOf (60) } } },
+                        heldLongSeconds, heldLongSeconds - 0.25 },
             OrderCase { "TwoTracksMeetingOnATick",
-                        { tempo, { { 0, noteOnOf (60) }, { halfSecond, noteOffOf (60) } }, { { halfSecond, noteOnOf (60) }, { 2 * halfSecond, noteOffOf (60) } } },
-                        1.0, 0.75 }),
+                        { tempo, { { 0, noteOnOf (60) }, { halfSecond, noteOffOf (60) } }, { { halfSecond, noteOnOf (60) }, { heldLong, noteOffOf (60) } } },
+                        heldLongSeconds, heldLongSeconds - 0.25 }),
         CaseName {});
 }

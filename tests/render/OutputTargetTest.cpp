@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "RenderFixture.h"
 
 #include <fcntl.h>
@@ -98,4 +99,49 @@ namespace
         expected.sort (false);
         EXPECT_EQ (scratch.names(), expected);
     }
+}
+
+namespace
+{
+    // The output's folder moved away or removed while the render runs: the render fails with
+    // that cause, and leaves no temporary file, in the moved folder either.
+    struct FolderChange
+    {
+        std::string name;
+        bool removed; // else renamed
+
+        friend void PrintTo (const FolderChange& c, std::ostream* os) { *os << c.name; }
+    };
+
+    class FolderGone : public RenderFixture, public ::testing::WithParamInterface<FolderChange> {};
+
+    TEST_P (FolderGone, DuringTheRenderIsToldAsSuch)
+    {
+        const juce::File folder = scratch.file ("out");
+        ASSERT_TRUE (folder.createDirectory());
+        auto result = std::async (std::launch::async, [&folder]
+                                  { return runTool ({ "--demo", "--program", "8", "--tail", "60",
+                                                      folder.getChildFile ("x.wav").getFullPathName().toStdString() }); });
+
+        const auto started = juce::Time::getMillisecondCounter();
+        while (folder.findChildFiles (juce::File::findFiles, false, ".dorva-*").isEmpty()
+               && juce::Time::getMillisecondCounter() - started < 10000)
+            juce::Thread::sleep (1);
+
+        if (GetParam().removed)
+            ASSERT_TRUE (folder.deleteRecursively());
+        else
+            ASSERT_TRUE (folder.moveFileTo (scratch.file ("moved")));
+
+        const ToolResult ended = result.get();
+        EXPECT_EQ (ended.exitCode, 4) << ended.err;
+        EXPECT_NE (ended.err.find ("its folder '" + folder.getFullPathName().toStdString() + "' was removed or renamed while the file was written"),
+                   std::string::npos) << ended.err;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (scratch.folder, true, "*", juce::File::findFiles))
+            EXPECT_TRUE (entry.getFile().getFileName() == "phrase.mid") << "left: " << entry.getFile().getFullPathName();
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Outputs, FolderGone,
+                              ::testing::Values (FolderChange { "Renamed", false }, FolderChange { "Removed", true }), CaseName {});
 }

@@ -142,6 +142,24 @@ namespace
         EXPECT_FALSE (scratch.file ("out/bad.wav").exists());
     }
 
+    // Rows whose MIDI file or state is a FIFO no one writes to are bad rows after a bounded
+    // wait: the batch ends, with its summary.
+    TEST_F (BoundedBatch, AFifoNoOneWritesToIsOneBadRow)
+    {
+        ASSERT_EQ (::mkfifo (scratch.path ("silent").c_str(), 0600), 0);
+        ASSERT_TRUE (scratch.file ("jobs.csv").replaceWithText ("input,output,state,tail\ndemo,good.wav,,0\nsilent,midi.wav,,0\n"
+                                                                "demo,state.wav,silent,0\n"));
+
+        const ToolResult result = runTool ({ "batch", scratch.path ("jobs.csv"), scratch.path ("out"), "--jobs", "1" });
+
+        EXPECT_EQ (result.exitCode, exits::jobsFailed);
+        EXPECT_EQ (result.out, "3 jobs: 1 done, 0 skipped, 2 failed\n");
+        EXPECT_NE (result.err.find ("row 3: cannot read"), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find ("row 4: cannot read the state"), std::string::npos) << result.err;
+        EXPECT_NE (result.err.find ("it is a FIFO that gave nothing within 2 s (is anyone writing to it?)"), std::string::npos) << result.err;
+        EXPECT_TRUE (readWav (scratch.file ("out/good.wav")).valid);
+    }
+
     // Outputs through links, and outputs that are no regular file.
     struct Link
     {

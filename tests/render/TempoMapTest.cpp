@@ -69,6 +69,9 @@ namespace
                          { { { 0, tempoOf (120.0) }, { beat, tempoOf (240.0) }, { 3 * beat, tempoOf (60.0) } },
                            { { 4 * beat, noteOnOf (60) }, { 4 * beat + beat / 2, noteOffOf (60) } } },
                          std::nullopt, 2.0, 2.5 },
+            // Of two tempi on one tick the later counts: the note falls at 1 s, not at 2.
+            TimingCase { "TwoTempiOnOneTick", 1, { { { 0, tempoOf (60.0) }, { 0, tempoOf (120.0) } }, { { 2 * beat, noteOnOf (60) }, { 3 * beat, noteOffOf (60) } } },
+                         std::nullopt, 1.0, 1.5 },
             TimingCase { "NoTempoPlaysAt120", 1, { { { 2 * beat, noteOnOf (60) }, { 3 * beat, noteOffOf (60) } } },
                          std::nullopt, 1.0, 1.5 },
             // 25 frames of 40 ticks: 1000 ticks a second, whatever the tempo says.

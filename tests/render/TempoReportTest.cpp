@@ -71,6 +71,17 @@ namespace
         EXPECT_LT (difference, renderBlock);
     }
 
+    // Of two tempo changes on one tick the later is the one the instrument is told.
+    TEST_F (TempoReport, OfTwoChangesOnOneTickTheLaterCounts)
+    {
+        const WavContents two = renderWithTempi ("two", { { 0.0, 60.0 }, { 0.0, 120.0 } });
+        const WavContents later = renderWithTempi ("later", { { 0.0, 120.0 } });
+
+        ASSERT_TRUE (two.valid && later.valid);
+        EXPECT_EQ (two.length(), later.length());
+        EXPECT_EQ (firstDifference (two, later), -1);
+    }
+
     TEST_F (TempoReport, AChangeTakesEffectFromTheFirstBlockStartingAtOrAfterIt)
     {
         constexpr double changeSeconds = 1.0; // sample 48000, inside the block that starts at 47616

@@ -89,6 +89,64 @@ namespace dorva
         return result;
     }
 
+    const std::string& toolPath()
+    {
+        return tool;
+    }
+
+    ToolResult runToolAs (const ToolChild& setup, const std::vector<std::string>& arguments)
+    {
+        const juce::TemporaryFile outFile (".out"), errFile (".err");
+        const std::string outPath = outFile.getFile().getFullPathName().toStdString();
+        const std::string errPath = errFile.getFile().getFullPathName().toStdString();
+
+        std::vector<std::string> command = setup.wrapper;
+        command.push_back (tool);
+        command.insert (command.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+
+        for (auto& a : command)
+            argv.push_back (a.data());
+
+        argv.push_back (nullptr);
+
+        // Between fork and exec only async-signal-safe calls.
+        const pid_t child = fork();
+
+        if (child == 0)
+        {
+            const int input = open ("/dev/null", O_RDONLY);
+            const int output = setup.output == ToolChild::Output::given ? setup.outputDescriptor
+                                                                         : open (outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
+            const int error = open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, fileMode);
+
+            if (input < 0 || output < 0 || error < 0)
+                _exit (failedToStart);
+
+            dup2 (input, STDIN_FILENO);
+            dup2 (output, STDOUT_FILENO);
+            dup2 (error, STDERR_FILENO);
+
+            if (setup.output == ToolChild::Output::closed)
+                close (STDOUT_FILENO);
+
+            if (setup.fileSizeLimit >= 0)
+            {
+                const rlimit limit { static_cast<rlim_t> (setup.fileSizeLimit), static_cast<rlim_t> (setup.fileSizeLimit) };
+                setrlimit (RLIMIT_FSIZE, &limit);
+            }
+
+            execvp (argv[0], argv.data());
+            _exit (failedToStart);
+        }
+
+        ToolResult result;
+        result.exitCode = child > 0 ? exitStatusOf (child, &result.peakMemoryKb) : failedToStart;
+        result.out = contentsOf (outFile.getFile());
+        result.err = contentsOf (errFile.getFile());
+        return result;
+    }
+
     pid_t startTool (const std::vector<std::string>& arguments)
     {
         posix_spawn_file_actions_t actions;

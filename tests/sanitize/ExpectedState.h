@@ -6,6 +6,7 @@
 // values that are not finite. The fields are read and written by the instrument's codec.
 
 #include "Reactor.h"
+#include "Parameters.h"
 #include "ProgramBank.h"
 #include "RecordBlock.h"
 #include "SavedState.h"
@@ -39,9 +40,9 @@ namespace dorva
             return fieldsOf (state.getData(), static_cast<int> (state.getSize()));
         }
 
-        // The state after `reactor` restored the given bytes, from the state it saved before.
-        // Parameter values go through the parameter's own range, as any host write does.
-        inline juce::MemoryBlock stateAfter (const juce::MemoryBlock& before, const void* data, int size, const Reactor& reactor)
+        // The state after an instance restored the given bytes, from the state it saved before.
+        // Parameter values are limited to their ranges and kept exactly.
+        inline juce::MemoryBlock stateAfter (const juce::MemoryBlock& before, const void* data, int size)
         {
             auto after = fieldsOf (before);
 
@@ -67,11 +68,9 @@ namespace dorva
             {
                 const float value = given->values[i];
 
+                // At or below the start of the range (-0 for a knob too) it is the start.
                 if (std::isfinite (value))
-                {
-                    const auto& parameter = reactor.parameter (i);
-                    after->values[i] = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
-                }
+                    after->values[i] = value <= parameterMinimum (i) ? parameterMinimum (i) : std::min (value, parameterMaximum (i));
             }
 
             if (current)

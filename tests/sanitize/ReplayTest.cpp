@@ -197,7 +197,7 @@ namespace
             const auto before = expected::stateOf (reactor);
             reactor.setStateInformation (data, size);
             const auto got = expected::stateOf (reactor);
-            const auto wanted = expected::stateAfter (before, data, size, reactor);
+            const auto wanted = expected::stateAfter (before, data, size);
 
             if (got == wanted)
                 return ::testing::AssertionSuccess();

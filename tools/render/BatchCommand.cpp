@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -39,11 +40,25 @@ namespace dorva
         }
 
         // An output may be in folders of its own below the output folder, made when needed
-        // one by one, as the system walks the path.
-        void makeFoldersFor (const std::string& output)
+        // one by one, as the system walks the path. Returns why a folder cannot be made,
+        // naming it, or "".
+        std::string makeFoldersFor (const std::string& output)
         {
             for (auto slash = output.find ('/', 1); slash != std::string::npos; slash = output.find ('/', slash + 1))
-                ::mkdir (output.substr (0, slash).c_str(), 0777);
+            {
+                const auto folder = output.substr (0, slash);
+
+                if (::mkdir (folder.c_str(), 0777) == 0 || errno == EEXIST)
+                    continue;
+
+                // A part that is there but no folder is told as the output is opened.
+                if (errno == ENOTDIR)
+                    return {};
+
+                return "cannot make the folder " + quotedPath (folder) + ": " + systemError (errno);
+            }
+
+            return {};
         }
 
         // The jobs of this shard: job k is the shard's when k mod count is its index.
@@ -62,8 +77,9 @@ namespace dorva
         class Workers
         {
         public:
-            Workers (const ShareOfJobs& jobsToRender, bool skip, BatchProgress& progressLine, Counts& jobCounts)
-                : share (jobsToRender), skipExisting (skip), progress (progressLine), counts (jobCounts)
+            Workers (const ShareOfJobs& jobsToRender, const BatchOptions& batch, BatchProgress& progressLine, Counts& jobCounts)
+                : share (jobsToRender), skipExisting (batch.skipExisting), manifestPath (batch.manifestPath), progress (progressLine),
+                  counts (jobCounts)
             {
             }
 
@@ -93,6 +109,7 @@ namespace dorva
         private:
             const ShareOfJobs& share;
             const bool skipExisting;
+            const std::string manifestPath;
             BatchProgress& progress;
             Counts& counts;
             std::atomic<std::uint64_t> next { 0 };
@@ -119,8 +136,7 @@ namespace dorva
 
                 if (! job.isValid())
                 {
-                    ++counts.failed;
-                    progress.tell (rowText (job) + job.error);
+                    fail (job, job.error);
                 }
                 else if (skipExisting && ::stat (job.options.outputPath.c_str(), &status) == 0)
                 {
@@ -145,10 +161,22 @@ namespace dorva
                     sweepStaleTemporaries (folder);
             }
 
+            void fail (const ManifestJob& job, const std::string& why)
+            {
+                ++counts.failed;
+                progress.tell (rowText (job) + why);
+            }
+
             void render (const ManifestJob& job)
             {
                 const auto& options = job.options;
-                makeFoldersFor (options.outputPath);
+
+                if (const auto why = whyOutputReplacesInput (options.outputPath, { { manifestPath, "the manifest" } }))
+                    return fail (job, *why);
+
+                if (const auto why = makeFoldersFor (options.outputPath); ! why.empty())
+                    return fail (job, why);
+
                 sweepOnce (options.outputPath);
                 std::int64_t reported = 0;
 
@@ -219,20 +247,23 @@ namespace dorva
         if (::stat (outputFolder.c_str(), &status) == 0 && ! S_ISDIR (status.st_mode))
             return report (ExitCode::unwritableOutput, "cannot write into " + quotedPath (outputFolder) + ": it is not a folder");
 
-        makeFoldersFor (outputFolder + "/");
+        if (const auto why = makeFoldersFor (outputFolder + "/"); ! why.empty())
+            return report (ExitCode::unwritableOutput, why);
 
-        if (::stat (outputFolder.c_str(), &status) != 0)
-            return report (ExitCode::unwritableOutput, "cannot make the folder " + quotedPath (outputFolder));
+        if (::stat (outputFolder.c_str(), &status) != 0 || ! S_ISDIR (status.st_mode))
+            return report (ExitCode::unwritableOutput, "cannot make the folder " + quotedPath (outputFolder) + ": "
+                                                           + (::stat (outputFolder.c_str(), &status) != 0 ? systemError (errno)
+                                                                                                          : "a part of its path is not a folder"));
 
         const ShareOfJobs share { manifest, batch.shard };
         BatchProgress progress (share.size(), TerminalLine::standardErrorIsTerminal());
         Counts counts;
 
-        Workers workers (share, batch.skipExisting, progress, counts);
+        Workers workers (share, batch, progress, counts);
         workers.run (workersFor (batch, share.size()));
         progress.clear();
 
         std::printf ("%s\n", summary (share.size(), counts).c_str());
-        return counts.failed.load() == 0 ? ExitCode::ok : ExitCode::jobsFailed;
+        return finishStandardOutput (counts.failed.load() == 0 ? ExitCode::ok : ExitCode::jobsFailed);
     }
 }

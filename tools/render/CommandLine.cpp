@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "JobFields.h"
 #include "OptionTable.h"
 
 namespace dorva
@@ -134,6 +135,9 @@ namespace dorva
                 if (positional.size() > wanted)
                     return fail (options.demo ? "--demo plays its own phrase: give only the output file"
                                               : "too many file names: expected INPUT.mid OUTPUT.wav");
+
+                if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+                    return fail (why);
 
                 if (! options.demo)
                     options.inputPath = positional.front();

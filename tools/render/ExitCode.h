@@ -12,7 +12,7 @@ namespace dorva
         failure = 1,        // anything unforeseen
         usage = 2,          // an unknown option, a missing argument, a bad number or value
         unreadableInput = 3, // the MIDI file, the saved state or the manifest cannot be read or is malformed
-        unwritableOutput = 4, // the WAV file (or a batch's output folder) cannot be written
+        unwritableOutput = 4, // the WAV file, a batch's output folder or standard output cannot be written
         jobsFailed = 5        // a batch in which some jobs failed; the others are done
     };
 

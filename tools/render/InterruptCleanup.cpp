@@ -1,5 +1,6 @@
 #include "InterruptCleanup.h"
 
+#include "OutputFile.h"
 #include "RenderLimits.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <unistd.h>
 
 namespace dorva
@@ -31,64 +31,61 @@ namespace dorva
 
         std::array<Slot, slotCount> slots;
 
-        void deleteAndStop (int signal)
+        // The signals whose default action ends the process: the requests to stop, then the
+        // crashes. Their real-time kin are added as installed.
+        constexpr std::array stopSignals { SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR };
+        constexpr std::array crashSignals { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS };
+
+        // A broken pipe or a file too large, met by a write of this process: the kernel sends
+        // these as from the process itself. The write then fails with EPIPE or EFBIG.
+        bool isOwnWriteFailure (int signal, const siginfo_t* info)
         {
+            return (signal == SIGPIPE || signal == SIGXFSZ) && info != nullptr && info->si_code == SI_USER
+                   && info->si_pid == ::getpid();
+        }
+
+        void deleteAndStop (int signal, siginfo_t* info, void*)
+        {
+            if (isOwnWriteFailure (signal, info))
+                return;
+
+            // The temporary files being made at this moment are waited for, and no more are made.
+            holdTemporaryFiles();
+
             for (auto& s : slots)
                 if (s.ready.load())
-                    unlink (s.path);
+                    ::unlink (s.path);
 
             // Ends the tool the way the signal would have: with the default action.
             std::signal (signal, SIG_DFL);
             std::raise (signal);
         }
 
-        // The handlers are in place while any cleanup lives; the first installs them, the
-        // last puts the previous ones back.
-        class Handlers
+        void handle (int signal)
         {
-        public:
-            void acquire()
-            {
-                const std::scoped_lock lock (mutex);
+            struct sigaction action {};
+            action.sa_sigaction = deleteAndStop;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset (&action.sa_mask);
+            sigaction (signal, &action, nullptr);
+        }
+    }
 
-                if (users++ > 0)
-                    return;
+    void installInterruptCleanup()
+    {
+        for (const int signal : stopSignals)
+            handle (signal);
 
-                for (std::size_t i = 0; i < signals.size(); ++i)
-                {
-                    struct sigaction action {};
-                    action.sa_handler = deleteAndStop;
-                    sigemptyset (&action.sa_mask);
-                    sigaction (signals[i], &action, &previous[i]);
-                }
-            }
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+            handle (signal);
 
-            void release()
-            {
-                const std::scoped_lock lock (mutex);
-
-                if (--users > 0)
-                    return;
-
-                for (std::size_t i = 0; i < signals.size(); ++i)
-                    sigaction (signals[i], &previous[i], nullptr);
-            }
-
-        private:
-            // The requests to stop, then the crashes.
-            static constexpr std::array<int, 8> signals { SIGINT, SIGHUP, SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
-            std::mutex mutex;
-            int users = 0;
-            std::array<struct sigaction, signals.size()> previous {};
-        };
-
-        Handlers handlers;
+        for (const int signal : crashSignals)
+            handle (signal);
     }
 
     InterruptCleanup::InterruptCleanup (const std::string& path)
     {
-        handlers.acquire();
-
         if (path.size() >= PATH_MAX)
             return;
 
@@ -114,8 +111,6 @@ namespace dorva
             s.ready.store (false);
             s.taken.store (false);
         }
-
-        handlers.release();
     }
 
     TemporaryFileWatch deleteOnInterrupt()

@@ -1,9 +1,14 @@
 #pragma once
 
-// While it lives, an interrupt (Ctrl-C), a hang-up, a termination request or a crash deletes
-// the given file before the tool ends, so that a stopped render leaves nothing half-written
-// behind. The tool then ends the way the signal ends it (a crash still leaves its core).
-// Several may live at once, on several threads: a batch's workers each write a file.
+// While it lives, a signal that ends the tool (an interrupt, a hang-up, a termination
+// request, a scheduler's warning or time limit, a crash) deletes the given file before the
+// tool ends, so that a stopped render leaves nothing half-written behind. The tool then ends
+// the way the signal ends it (a crash still leaves its core). Several may live at once, on
+// several threads: a batch's workers each write a file.
+//
+// A broken pipe or a file grown past the size limit (ulimit -f) that the tool's own write
+// meets does not end it: that write fails, and the render with it, with its reason. The same
+// signals sent by another process end the tool as the others do.
 
 #include "TemporaryFileWatch.h"
 
@@ -13,6 +18,9 @@
 
 namespace dorva
 {
+    // Puts the handlers in place for the rest of the process; the tool calls it first.
+    void installInterruptCleanup();
+
     class InterruptCleanup
     {
     public:

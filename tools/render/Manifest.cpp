@@ -2,12 +2,14 @@
 
 #include "CsvReading.h"
 #include "InputFile.h"
+#include "JobFields.h"
 #include "OptionTable.h"
 #include "OutputFile.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorva
@@ -29,6 +31,30 @@ namespace dorva
                     names += (names.empty() ? "" : ", ") + std::string (row.name);
 
             return names;
+        }
+
+        // How many jobs a row stands for: one per program of a range in its program cell, as
+        // written, whether or not the rest of the row is good, so that the numbers of the
+        // jobs after it (and their shards) do not move when a bad cell is mended.
+        std::uint64_t jobsOfRow (const CsvRecord& record, const std::vector<const OptionRow*>& columns)
+        {
+            const auto column = std::find_if (columns.begin(), columns.end(), [] (const OptionRow* c) { return c->name == std::string ("program"); });
+            const auto c = static_cast<std::size_t> (column - columns.begin());
+
+            // The cell a malformed record ends with is cut short.
+            const std::size_t complete = record.fields.size() - (record.error.empty() ? 0 : 1);
+
+            if (column == columns.end() || c >= complete)
+                return 1;
+
+            OptionReading reading;
+            reading.inManifest = true;
+            readOptionValue (reading, **column, record.fields[c]);
+
+            if (! reading.error.empty() || ! reading.options.program.has_value() || ! reading.lastProgram.has_value())
+                return 1;
+
+            return static_cast<std::uint64_t> (*reading.lastProgram - *reading.options.program + 1);
         }
 
         bool isBlank (const CsvRecord& record)
@@ -113,6 +139,45 @@ namespace dorva
                    || (path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 && path[folder.size()] == '/');
         }
 
+        bool holdsProgramField (const std::string& path)
+        {
+            return path.find (programField) != std::string::npos;
+        }
+
+        // The file as the system knows it: the nearest folder of its path that exists, by its
+        // device and inode (which a bind mount shares with the folder it shows), then the
+        // rest of the path. Folders named with {program} are taken as written.
+        std::string identityOf (const std::string& file)
+        {
+            std::string rest = file.substr (file.find_last_of ('/'));
+
+            for (std::string folder = folderOf (file);; folder = folderOf (folder))
+            {
+                struct stat status {};
+
+                if (! holdsProgramField (folder) && ::stat (folder.c_str(), &status) == 0)
+                    return "\x02" + std::to_string (status.st_dev) + ":" + std::to_string (status.st_ino) + rest;
+
+                if (folder == "/" || folder == ".")
+                    return file;
+
+                rest = folder.substr (folder.find_last_of ('/')) + rest;
+            }
+        }
+
+        // A file a row reads (a path from the working folder), as an output that would write
+        // it is known: through its links, then by the identity of its nearest existing folder.
+        std::string readIdentityOf (const std::string& path, const std::string& workingFolder)
+        {
+            std::string error;
+            const auto target = followLinks (path, error);
+
+            if (! target.has_value() || target->empty())
+                return {};
+
+            return identityOf (target->front() == '/' ? *target : workingFolder + "/" + *target);
+        }
+
         // The file an output of a row writes, as a full path with its links resolved, or why
         // the output cannot be one.
         std::string resolveOutput (const Walk& outputFolder, const std::string& output, std::string& resolved)
@@ -152,6 +217,7 @@ namespace dorva
                 }
             }
 
+            resolved = identityOf (resolved);
             return {};
         }
     }
@@ -195,6 +261,8 @@ namespace dorva
 
         if (const auto earlier = outputs.earliestWriter (file, r))
             job.error = quotedPath (output) + " is the output of row " + std::to_string (rows[*earlier].row) + " already";
+        else if (const auto read = readFiles.find (file); read != readFiles.end())
+            job.error = quotedPath (output) + " is " + read->second + ", which writing would replace";
 
         return job;
     }
@@ -228,6 +296,9 @@ namespace dorva
         {
             const OptionRow* row = findOption (name);
 
+            if (name.find ('\0') != std::string::npos)
+                return refuse ("row 1: a column name holds a NUL byte");
+
             if (row == nullptr || ! row->isIn (manifestColumn))
                 return refuse ("unknown column '" + name + "' (the columns are " + columnNames() + ")");
 
@@ -243,6 +314,15 @@ namespace dorva
         const std::string manifestFolder = folderOf (path);
         const Walk outputWalk = outputFolderWalk (outputFolder);
         manifest.outputFolder = outputFolder;
+        const std::string workingFolder = outputFolderWalk (".").path;
+
+        const auto addRead = [&] (const std::string& readPath, const std::string& what)
+        {
+            if (const auto identity = readIdentityOf (readPath, workingFolder); ! identity.empty())
+                manifest.readFiles.try_emplace (identity, what);
+        };
+
+        addRead (path, "the manifest");
 
         while (! reader.done())
         {
@@ -260,6 +340,12 @@ namespace dorva
 
                 if (record.fields.size() != columns.size())
                     return std::to_string (record.fields.size()) + " fields, but the header has " + std::to_string (columns.size());
+
+                // A NUL byte ends a name for the system: the rest of the cell would be lost.
+                for (std::size_t c = 0; c < columns.size(); ++c)
+                    if (const auto nul = record.fields[c].find ('\0'); nul != std::string::npos)
+                        return "column " + std::to_string (c + 1) + " (" + columns[c]->name + ") holds a NUL byte at byte "
+                               + std::to_string (nul + 1) + " of its cell";
 
                 OptionReading reading;
                 reading.inManifest = true;
@@ -293,16 +379,32 @@ namespace dorva
                     options.inputPath = pathIn (manifestFolder, options.inputPath);
 
                 options.statePath = pathIn (manifestFolder, options.statePath);
+
+                for (auto& automation : options.automationPaths)
+                    automation = pathIn (manifestFolder, automation);
+
+                if (auto why = JobFields::whyNotCoherent (options); ! why.empty())
+                    return why;
+
                 row.lastProgram = reading.lastProgram.value_or (options.program.value_or (0));
                 return {};
             }();
 
-            const std::uint64_t count = row.error.empty() && row.options.program.has_value()
-                                            ? static_cast<std::uint64_t> (row.lastProgram - *row.options.program + 1)
-                                            : 1;
+            const std::uint64_t count = jobsOfRow (record, columns);
 
             if (row.error.empty())
+            {
                 manifest.outputs.add (manifest.rows.size(), row.resolved, row.options.program.value_or (0), row.lastProgram);
+
+                if (! row.options.demo)
+                    addRead (row.options.inputPath, "the MIDI file of row " + std::to_string (row.row));
+
+                if (! row.options.statePath.empty())
+                    addRead (row.options.statePath, "the state file of row " + std::to_string (row.row));
+
+                for (const auto& automation : row.options.automationPaths)
+                    addRead (automation, "an automation file of row " + std::to_string (row.row));
+            }
             else
                 row.options = {};
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dorva
@@ -33,10 +34,12 @@ namespace dorva
     public:
         std::string error; // set when the manifest as a whole cannot be read
 
-        // The jobs are numbered from 0 down the manifest, ranges in program order.
+        // The jobs are numbered from 0 down the manifest, ranges in program order; a row whose
+        // program cell is a range counts one job per program, also when it is a bad row.
         std::uint64_t jobCount() const noexcept { return jobs; }
 
-        // Job k; a job whose output an earlier row writes already is a bad one.
+        // Job k; a job whose output an earlier row writes already, or that a row reads, is a
+        // bad one.
         ManifestJob job (std::uint64_t k) const;
 
     private:
@@ -48,8 +51,8 @@ namespace dorva
             RenderOptions options;   // the output as the row writes it, {program} and all
             int lastProgram = 0;     // of a range; the first is the options' program
             bool namesProgram = false;
-            std::string resolved;    // the output as a full path with its links resolved
-            std::string error;       // set for a bad row, which counts as one job
+            std::string resolved;    // the output as the file it reaches: its nearest existing folder's identity, then the rest
+            std::string error;       // set for a bad row, which counts as one job per program of its program cell
         };
 
         std::vector<Row> rows;
@@ -57,6 +60,9 @@ namespace dorva
         std::uint64_t jobs = 0;
         std::string outputFolder;
         OutputIndex outputs;
+
+        // The files the rows read, as the outputs are compared: what each is, with its row.
+        std::unordered_map<std::string, std::string> readFiles;
     };
 
     Manifest readManifest (const std::string& path, const std::string& outputFolder);

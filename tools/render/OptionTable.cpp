@@ -1,5 +1,6 @@
 #include "OptionTable.h"
 
+#include "CurvePlayback.h"
 #include "JobFields.h"
 #include "NumberText.h"
 #include "Parameters.h"
@@ -204,6 +205,23 @@ namespace dorva
                      "keeps its meaning unless it is mapped";
         }
 
+        std::string aboutAutomation()
+        {
+            return "move parameters over the render: a CSV file with the header\n"
+                   "parameter,seconds,value (breakpoints, straight lines between them)\n"
+                   "or parameter,frame,value (steps, each value held from its frame);\n"
+                   "a parameter as --set names it, or by its name; plain values,\n"
+                   "set at their samples, along a ramp every "
+                   + number (static_cast<int> (CurvePlayback::rampFrames)) + " samples;\nmay be repeated";
+        }
+
+        std::string aboutDuration()
+        {
+            return "render exactly this long, whatever the events (instead of --tail)";
+        }
+
+        std::string aboutFrames() { return "render exactly N frames (instead of --tail or --duration)"; }
+
         std::string aboutDemo() { return "play a built-in phrase of five bars instead of a MIDI file"; }
 
         std::string aboutSnapshot()
@@ -269,6 +287,9 @@ namespace dorva
             { "tail", "SECONDS", everywhere, false, intoJob<JobFields::readTail>, aboutTail, nullptr },
             { "max-length", "SECONDS", everywhere, false, intoJob<JobFields::readMaxLength>, aboutMaxLength, nullptr },
             { "cc", "NUMBER=PARAM", everywhere, true, intoJob<JobFields::readController>, aboutController, nullptr },
+            { "automation", "FILE", everywhere, true, intoJob<JobFields::readAutomationPath>, aboutAutomation, nullptr },
+            { "duration", "SECONDS", everywhere, false, intoJob<JobFields::readDuration>, aboutDuration, nullptr },
+            { "frames", "N", everywhere, false, intoJob<JobFields::readFrames>, aboutFrames, nullptr },
             { "demo", nullptr, renderLine, false, readDemo, aboutDemo, nullptr },
             { "snapshot", "FILE", renderLine, false, readSnapshot, aboutSnapshot, nullptr },
             { "english", nullptr, renderLine, false, readEnglish, aboutEnglish, nullptr },
@@ -383,10 +404,10 @@ namespace dorva
             alike += (alike.empty() ? "" : ", ") + std::string (row.name);
 
             if (row.repeatable)
-                repeatable += (repeatable.empty() ? "" : " and ") + std::string (row.name);
+                repeatable += (repeatable.empty() ? "" : ", ") + std::string (row.name);
         }
 
         return text + aligned (alike, "as the options of the same name; " + repeatable
-                                          + " take several\nvalues apart by blanks; a state file is relative to the\nmanifest's folder");
+                                          + "\ntake several values apart by blanks; state and automation\nfiles are relative to the manifest's folder");
     }
 }

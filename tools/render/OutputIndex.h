@@ -2,8 +2,9 @@
 
 // Which earlier row of a manifest writes a given file already, when the rows' outputs are
 // held as written, with {program} in the name of a range row's files: memory in proportion
-// to the rows, not to the jobs they stand for. The outputs are compared as full paths that
-// have their links resolved, so that two spellings of one file are one output.
+// to the rows, not to the jobs they stand for. The outputs are compared as the manifest
+// gives them: by the device and inode of their nearest existing folder, with the rest of the
+// path, so that two spellings of one file (through links or a bind mount) are one output.
 
 #include "ProgramBank.h"
 

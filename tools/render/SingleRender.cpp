@@ -10,6 +10,9 @@ namespace dorva
 {
     ExitCode runRender (const RenderOptions& options)
     {
+        if (const auto refused = refuseClosedStandardOutput (options.outputPath))
+            return *refused;
+
         juce::ScopedJuceInitialiser_GUI juce;
         sweepStaleTemporaries (folderWritten (options.outputPath));
         ProgressLine progress (options.sampleRate, ProgressLine::standardErrorIsTerminal());

@@ -38,6 +38,12 @@ namespace dorva
 
     ExitCode runSnapshot (const RenderOptions& options)
     {
+        if (const auto refused = refuseClosedStandardOutput (options.snapshotPath))
+            return *refused;
+
+        if (const auto why = whyOutputReplacesInput (options.snapshotPath, { { options.statePath, "the state file" } }))
+            return report (ExitCode::unwritableOutput, *why);
+
         const auto state = readStateAt (options.statePath);
 
         if (! state.error.empty())

@@ -51,7 +51,8 @@ namespace dorva
                + status (ExitCode::usage) + "an unknown option, a missing or extra file name, a bad number or value\n"
                + status (ExitCode::unreadableInput)
                + "the MIDI file, the state file or the manifest cannot be read or is malformed\n"
-               + status (ExitCode::unwritableOutput) + "the WAV or PNG file, or the output folder, cannot be written\n"
+               + status (ExitCode::unwritableOutput)
+               + "the WAV or PNG file, the output folder or standard output cannot be written\n"
                + status (ExitCode::jobsFailed) + "a batch in which some jobs failed (the others are done)\n";
     }
 }

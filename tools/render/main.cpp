@@ -5,9 +5,11 @@
 #include "BatchCommand.h"
 #include "CommandLine.h"
 #include "ExitCode.h"
+#include "InterruptCleanup.h"
 #include "ProgramBank.h"
 #include "SingleRender.h"
 #include "SnapshotCommand.h"
+#include "ToolOutput.h"
 #include "UsageText.h"
 
 #include <cstdio>
@@ -27,6 +29,9 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    holdClosedStandardDescriptors();
+    installInterruptCleanup();
+
     const std::vector<std::string> arguments (argv + 1, argv + argc);
     const CommandLine commandLine = readCommandLine (arguments);
 
@@ -40,11 +45,11 @@ int main (int argc, char* argv[])
     {
         case Action::help:
             std::printf ("%s", usageText().c_str());
-            return exitStatus (ExitCode::ok);
+            return exitStatus (finishStandardOutput (ExitCode::ok));
 
         case Action::list:
             listPrograms();
-            return exitStatus (ExitCode::ok);
+            return exitStatus (finishStandardOutput (ExitCode::ok));
 
         case Action::render:
             return exitStatus (runRender (commandLine.options));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,20 @@ namespace dorva
                 case ENOENT: return "no such file";
                 case EISDIR: return "it is a folder";
                 default: return systemError (error);
+            }
+        }
+
+        // A FIFO opened without a writer reports nothing until one writes or has come and gone.
+        bool hasWriterWithin (int fd, int milliseconds)
+        {
+            pollfd wanted { fd, POLLIN, 0 };
+
+            for (;;)
+            {
+                const int ready = ::poll (&wanted, 1, milliseconds);
+
+                if (ready >= 0 || errno != EINTR)
+                    return ready > 0;
             }
         }
 
@@ -70,7 +85,8 @@ namespace dorva
             return file;
         }
 
-        const Descriptor input (::open (path.c_str(), O_RDONLY | O_CLOEXEC));
+        // Not blocking, so that opening a FIFO does not wait for a writer.
+        const Descriptor input (::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 
         if (input.fd < 0)
         {
@@ -82,6 +98,13 @@ namespace dorva
 
         if (::fstat (input.fd, &status) == 0)
         {
+            if (S_ISFIFO (status.st_mode) && ! hasWriterWithin (input.fd, fifoWaitMilliseconds))
+            {
+                file.error = "it is a FIFO that gave nothing within " + std::to_string (fifoWaitMilliseconds / 1000)
+                             + " s (is anyone writing to it?)";
+                return file;
+            }
+
             if (S_ISDIR (status.st_mode))
             {
                 file.error = whyNotOpened (EISDIR);
@@ -94,6 +117,10 @@ namespace dorva
                 return file;
             }
         }
+
+        // Reading waits for data from here on.
+        if (const int flags = ::fcntl (input.fd, F_GETFL); flags != -1)
+            ::fcntl (input.fd, F_SETFL, flags & ~O_NONBLOCK);
 
         // A file that grows while it is read, or a device, is cut off one byte past the bound.
         while (file.bytes.size() <= largest)

@@ -4,12 +4,17 @@
 // relative to the working folder, with no "~" taken for the home folder. At most a bound of
 // bytes suited to the kind of file is read, so that a device such as /dev/zero, a FIFO or a
 // huge file is refused once it has given one byte more than the bound, never read whole.
+// A FIFO (or a pipe) must give its first byte, or its end, within a bounded wait: one that no
+// one writes to is refused then, never waited on for ever.
 
 #include <cstddef>
 #include <string>
 
 namespace dorva
 {
+    // How long a FIFO is waited on for its first byte or its end.
+    inline constexpr int fifoWaitMilliseconds = 2000;
+
     struct InputFile
     {
         std::string bytes;

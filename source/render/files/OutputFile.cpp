@@ -8,6 +8,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <atomic>
+#include <csignal>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -37,6 +39,10 @@ namespace dorva
 
             if (::stat (folder.c_str(), &status) == 0)
                 return S_ISDIR (status.st_mode) ? std::nullopt : std::optional<std::string> (quotedPath (folder) + " is not a folder");
+
+            // A folder there may be, which this process may not reach.
+            if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG)
+                return "the folder " + quotedPath (folder) + ": " + systemError (errno);
 
             // A folder that cannot be, as its name is too long for any folder to have it.
             for (auto part = folder; part != "." && part != "/"; part = folderOf (part))
@@ -70,6 +76,51 @@ namespace dorva
 
             return std::nullopt;
         }
+
+        std::atomic<int> temporariesBeingMade { 0 };
+        std::atomic<bool> temporariesHeld { false };
+
+        static_assert (std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+        // While it lives, the asynchronous signals are blocked in this thread and the
+        // temporary file it makes is counted as being made; nothing may be made once a
+        // handler holds the temporary files.
+        class MakingTemporary
+        {
+        public:
+            MakingTemporary() noexcept
+            {
+                sigset_t asynchronous;
+                sigfillset (&asynchronous);
+
+                for (const int crash : { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS })
+                    sigdelset (&asynchronous, crash);
+
+                pthread_sigmask (SIG_BLOCK, &asynchronous, &previous);
+                ++temporariesBeingMade;
+                allowed = ! temporariesHeld.load();
+
+                if (! allowed)
+                    --temporariesBeingMade;
+            }
+
+            ~MakingTemporary()
+            {
+                if (allowed)
+                    --temporariesBeingMade;
+
+                pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+            }
+
+            bool isAllowed() const noexcept { return allowed; }
+
+            MakingTemporary (const MakingTemporary&) = delete;
+            MakingTemporary& operator= (const MakingTemporary&) = delete;
+
+        private:
+            sigset_t previous {};
+            bool allowed = false;
+        };
 
         std::string temporaryName()
         {
@@ -164,6 +215,12 @@ namespace dorva
 
         if (path == standardOutput)
         {
+            if (const int flags = ::fcntl (STDOUT_FILENO, F_GETFL); flags == -1 || (flags & O_ACCMODE) == O_RDONLY)
+            {
+                error = cannotWrite + "standard output is closed";
+                return nullptr;
+            }
+
             output->fd = STDOUT_FILENO;
             return output;
         }
@@ -241,6 +298,15 @@ namespace dorva
         }
 
         output->target = (folder == "/" ? "" : folder) + "/" + name;
+        output->folder = folder;
+        output->folderFd = ::open (folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const MakingTemporary making;
+
+        if (! making.isAllowed())
+        {
+            error = cannotWrite + "the tool is stopping";
+            return nullptr;
+        }
 
         do
         {
@@ -263,15 +329,67 @@ namespace dorva
         return output;
     }
 
+    std::optional<std::string> whyOutputReplacesInput (const std::string& output, const std::vector<ReadFile>& inputs)
+    {
+        struct stat written {};
+
+        if (output.empty() || output == standardOutput || ::stat (output.c_str(), &written) != 0 || ! S_ISREG (written.st_mode))
+            return std::nullopt;
+
+        for (const auto& [path, what] : inputs)
+        {
+            struct stat read {};
+
+            if (! path.empty() && ::stat (path.c_str(), &read) == 0 && read.st_dev == written.st_dev && read.st_ino == written.st_ino)
+                return "cannot write " + quotedPath (output) + ": it is " + what + " " + quotedPath (path)
+                       + (path == output ? "" : " (the same file)") + ", which writing would replace";
+        }
+
+        return std::nullopt;
+    }
+
+    void holdTemporaryFiles() noexcept
+    {
+        constexpr long nanosecondsPerSecond = 1000000000L;
+        temporariesHeld.store (true);
+        timespec start {};
+        ::clock_gettime (CLOCK_MONOTONIC, &start);
+
+        for (timespec now = start; temporariesBeingMade.load() > 0; ::clock_gettime (CLOCK_MONOTONIC, &now))
+            if ((now.tv_sec - start.tv_sec) * nanosecondsPerSecond + (now.tv_nsec - start.tv_nsec) > nanosecondsPerSecond)
+                return;
+    }
+
     OutputFile::~OutputFile()
     {
+        // In the folder the file was made in, also when that folder was moved since.
         if (! temporary.empty() && ! committed)
-            ::unlink (temporary.c_str());
+        {
+            if (folderFd < 0 || ::unlinkat (folderFd, nameOf (temporary).c_str(), 0) != 0)
+                ::unlink (temporary.c_str());
+        }
 
         cleanup.reset();
 
         if (ownsDescriptor)
             ::close (fd); // releases the lock
+
+        if (folderFd >= 0)
+            ::close (folderFd);
+    }
+
+    std::optional<std::string> OutputFile::whyFolderIsGone() const
+    {
+        struct stat now {};
+        struct stat made {};
+
+        if (folderFd < 0 || ::fstat (folderFd, &made) != 0)
+            return std::nullopt;
+
+        if (::stat (folder.c_str(), &now) != 0 || now.st_dev != made.st_dev || now.st_ino != made.st_ino)
+            return "its folder " + quotedPath (folder) + " was removed or renamed while the file was written";
+
+        return std::nullopt;
     }
 
     std::string folderWritten (const std::string& path)
@@ -291,6 +409,12 @@ namespace dorva
     {
         if (isStream())
             return true;
+
+        if (const auto why = whyFolderIsGone())
+        {
+            error = "cannot write " + quotedPath (given) + ": " + *why;
+            return false;
+        }
 
         if (::rename (temporary.c_str(), target.c_str()) != 0)
         {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dorva
 {
@@ -44,6 +46,10 @@ namespace dorva
         // The temporary file being written, a full path; empty for a stream.
         const std::string& temporaryPath() const noexcept { return temporary; }
 
+        // Why the folder of the temporary file is no longer where it was (removed or renamed
+        // while the file was written), if it is not.
+        std::optional<std::string> whyFolderIsGone() const;
+
         // Moves a complete file into place (nothing for a stream).
         bool commit (std::string& error);
 
@@ -56,6 +62,8 @@ namespace dorva
         std::string given;     // the output as the command line or the manifest names it
         std::string target;    // the file replaced at the commit, links resolved
         std::string temporary; // beside the target
+        std::string folder;    // of the target and the temporary file, links resolved
+        int folderFd = -1;     // that folder, wherever it goes: the temporary file is deleted in it
         int fd = -1;
         bool ownsDescriptor = false;
         bool committed = false;
@@ -77,6 +85,20 @@ namespace dorva
     // writer that was killed. A temporary file that is empty and was made in the last minute
     // is spared, as its writer may not have taken its lock yet.
     void sweepStaleTemporaries (const std::string& folder);
+
+    // A file the job reads, with what it is to the job ("the MIDI file").
+    using ReadFile = std::pair<std::string, std::string>;
+
+    // Why writing the output would replace a file the job reads: the same file (by device and
+    // inode, so through any link, hard link or mount), refused before anything is rendered.
+    std::optional<std::string> whyOutputReplacesInput (const std::string& output, const std::vector<ReadFile>& inputs);
+
+    // For a signal handler that deletes the temporary files: from now on no temporary file is
+    // made, and those being made at this moment are waited for (at most a second) until their
+    // watch holds them. A temporary file is made, locked and given to its watch with the
+    // asynchronous signals blocked in its thread, so that a signal never finds one made and
+    // not yet watched. Async-signal-safe.
+    void holdTemporaryFiles() noexcept;
 
     // Writes every byte, or tells why not.
     bool writeAll (int descriptor, const char* data, std::size_t size, std::string& error);

@@ -98,6 +98,12 @@ namespace dorva
             return true;
         }
 
+        if (const auto gone = file->whyFolderIsGone())
+        {
+            error = cannotWrite + ": " + *gone;
+            return false;
+        }
+
         if (failed || ! flushed || ! why.empty() || ! holdsAllSamples (juce::File (file->temporaryPath()), samplesWritten))
         {
             error = cannotWrite + (why.empty() ? std::string (" (is the disk full?)") : ": " + why);

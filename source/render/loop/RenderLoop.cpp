@@ -1,5 +1,6 @@
 #include "RenderLoop.h"
 
+#include "CurvePlayback.h"
 #include "MidiBufferFill.h"
 #include "RenderLimits.h"
 #include "RenderPlayHead.h"
@@ -21,15 +22,36 @@ namespace dorva
             bool untilSilent = false;
         };
 
+        // The end is the last event's time and the tail's length added first, then made a
+        // sample: the two are not rounded apart.
         Ending endingOf (const Performance& performance, const RenderSettings& settings)
         {
             Ending ending;
             ending.lastEvent = sampleAt (performance.endSeconds, settings.sampleRate);
+
+            if (settings.frames.has_value())
+            {
+                ending.end = *settings.frames;
+                return ending;
+            }
+
             ending.untilSilent = ! settings.tailSeconds.has_value();
-            ending.end = ending.lastEvent
-                         + sampleAt (settings.tailSeconds.value_or (RenderLimits::longestTail), settings.sampleRate);
+            ending.end = sampleAtNanoseconds (nanosecondsOf (performance.endSeconds)
+                                                  + nanosecondsOf (settings.tailSeconds.value_or (RenderLimits::longestTail)),
+                                              settings.sampleRate);
             return ending;
         }
+    }
+
+    std::optional<std::int64_t> exactLengthOf (const RenderJob& job) noexcept
+    {
+        if (job.frames.has_value())
+            return job.frames;
+
+        if (job.duration.has_value())
+            return sampleAt (*job.duration, job.sampleRate);
+
+        return std::nullopt;
     }
 
     RenderOutcome renderPerformance (Reactor& reactor, const Performance& performance, const RenderSettings& settings,
@@ -37,6 +59,10 @@ namespace dorva
     {
         const Ending ending = endingOf (performance, settings);
         const int blockSize = settings.blockSize;
+
+        // The curves' first values are set before the instrument is prepared, as settings are.
+        CurvePlayback curves (settings.curves, settings.sampleRate);
+        curves.setAt (0, reactor);
 
         RenderPlayHead playHead (performance.tempo, settings.sampleRate);
         reactor.setPlayHead (&playHead);
@@ -52,9 +78,11 @@ namespace dorva
         const auto sampleOf = [&] (std::size_t index) { return sampleAt (events[index].seconds, settings.sampleRate); };
 
         // Where the part of the block from a given sample ends: at the next mapped control
-        // change after that sample, or at the end of the block.
+        // change or curve change after that sample, or at the end of the block.
         const auto partEnd = [&] (std::int64_t from, std::int64_t blockEnd)
         {
+            blockEnd = std::min (blockEnd, curves.nextChange());
+
             for (std::size_t e = event; e < events.size() && settings.controllers.mapsAny(); ++e)
             {
                 const std::int64_t sample = sampleOf (e);
@@ -81,6 +109,9 @@ namespace dorva
 
             for (std::int64_t from = start; from < blockEnd && from < end;)
             {
+                if (curves.nextChange() == from)
+                    curves.setAt (from, reactor);
+
                 const std::int64_t to = partEnd (from, blockEnd);
                 MidiBufferFill fill (midi);
 

@@ -5,9 +5,12 @@
 // events at their sample positions and a play head at the block's first sample. After the
 // last event a tail follows, of a given length or until the output has fallen silent. A
 // control change mapped to a parameter ends the block at its sample: the parameter is set
-// there and the rest of the block follows as a block of its own.
+// there and the rest of the block follows as a block of its own; so do the frames at which a
+// parameter curve sets its parameter (see CurvePlayback.h). A render of an exact length ends
+// at that frame instead, whatever the events and the tail.
 
 #include "ControllerMap.h"
+#include "ParameterCurve.h"
 #include "Performance.h"
 #include "Reactor.h"
 
@@ -23,12 +26,18 @@ namespace dorva
         int blockSize = 0;
         std::optional<double> tailSeconds; // empty: until silent, at most the instrument's tail
         ControllerMap controllers;
+        const std::vector<ParameterCurve>* curves = nullptr; // none when null; they must outlive the render
+        std::optional<std::int64_t> frames;                  // the exact length, when set
     };
 
-    // What a job renders with: its rate, block, tail and controllers.
+    // The exact length a job asks for in frames (its duration at its rate), if it asks for one.
+    std::optional<std::int64_t> exactLengthOf (const RenderJob& job) noexcept;
+
+    // What a job renders with: its rate, block, tail, controllers, curves and length.
     inline RenderSettings renderSettingsOf (const RenderJob& job)
     {
-        return { job.sampleRate, job.blockSize, job.tailSeconds, ControllerMap (job.controllers) };
+        return { job.sampleRate, job.blockSize, job.tailSeconds, ControllerMap (job.controllers), &job.curves,
+                 exactLengthOf (job) };
     }
 
     // Takes the first numSamples samples of each rendered block; returns false to stop.

@@ -197,6 +197,9 @@ namespace dorva
                     if (status == metaStatus && type == tempoType && length < tempoBytes)
                         return where (at) + "a tempo event of " + std::to_string (length) + " bytes (it takes 3)";
 
+                    if (status == metaStatus && type == tempoType && (p[at] | p[at + 1] | p[at + 2]) == 0)
+                        return where (at) + "a tempo of 0 microseconds per quarter note, at which no time passes";
+
                     visit (Event { status == metaStatus ? EventKind::meta : EventKind::other, tick, type, p + at, length });
                     at += length;
                 }

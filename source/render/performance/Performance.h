@@ -27,7 +27,15 @@ namespace dorva
         double endSeconds = 0.0; // the last event of the source, meta events included
     };
 
-    // The sample at which something timed in seconds happens, the same rounding for events,
-    // tempo changes and the end.
+    // Times become samples by one rule, for events, tempo changes, curves, the end and the
+    // tail alike, whether they come from a MIDI file or a list in seconds: a time is first taken
+    // to the nearest whole nanosecond, and that exact time then plays at the nearest sample,
+    // one exactly half way between two samples at the later one. So 1.265 s at 44,100 Hz is
+    // sample 55,787 whether its double reads 1.26499999... or 1.26500000...1. The rate is a
+    // whole number of hertz.
+    std::int64_t nanosecondsOf (double seconds) noexcept;
+    std::int64_t sampleAtNanoseconds (std::int64_t nanoseconds, double sampleRate) noexcept;
+
+    // The sample at which something timed in seconds happens.
     std::int64_t sampleAt (double seconds, double sampleRate) noexcept;
 }
