@@ -8,7 +8,9 @@
 #   ReadmeSlurmArray.sh DORVA-RENDER README.md
 #
 # The test runs in PID, mount and network namespaces of its own (entered as root, or else
-# through a user namespace). A test stopped from outside, by a signal, a CTest timeout or
+# through a user namespace that maps the user to itself and keeps the capabilities it has there:
+# the daemons run as the user, as they would without one, and the test can mount and bring up
+# the network in its namespaces). A test stopped from outside, by a signal, a CTest timeout or
 # killed outright, ends its namespace: the kernel then stops every process left in it, the
 # daemons and their jobs, and the scratch folder, a file system of the namespace's own, is gone
 # with it. Its loopback interface is its own too, so the daemons take fixed ports that no other
@@ -30,7 +32,7 @@ export PATH="$PATH:/usr/sbin"
 
 if [ -z "${DORVA_SLURM_NAMESPACE:-}" ]; then
     as=()
-    [ "$(id -u)" -eq 0 ] || as=(--map-root-user)
+    [ "$(id -u)" -eq 0 ] || as=(--map-current-user --keep-caps)
     if ! error=$(unshare "${as[@]}" --pid --fork --mount-proc --net true 2>&1); then
         echo "skipped: the test needs PID, mount and network namespaces of its own, and this machine" \
              "gives none (unshare ${as[*]} --pid --mount-proc --net: $error)"
