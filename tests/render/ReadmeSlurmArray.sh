@@ -173,6 +173,7 @@ if [ "$DORVA_SLURM_NAMESPACE" = held ]; then
     # The Slurm of the kill check: a job running, and this script waiting to be killed.
     printf '#!/bin/bash\nexec -a dorva-held-job sleep 600\n' >"$scratch/held.sh"
     timeout 20 sbatch --output=/dev/null "$scratch/held.sh" >/dev/null || fail "sbatch failed"
+    # shellcheck disable=SC2317 # called through wait_for
     job_running() { [ "$(timeout 20 squeue -h -o %T 2>/dev/null)" = RUNNING ] && pgrep -f '^dorva-held-job' >/dev/null; }
     wait_for 60 job_running || fail "the job did not start"
     echo "a job runs"
