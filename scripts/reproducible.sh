@@ -150,5 +150,5 @@ if [ "$status" -ne 0 ]; then
     diff -r "$scratch/unpacked-0" "$scratch/unpacked-1" || true
 fi
 sha256sum "${built[0]}/$deb" | cut -d' ' -f1 | sed "s/^/sha256 of $deb: /"
-[ "$status" -ne 0 ] || rm -rf "$scratch/first" "$scratch/second-build-in-another-folder" "$HOME"
+[ "$status" -ne 0 ] || rm -rf "$scratch/first" "$scratch/second-build-in-another-folder" "$scratch"/unpacked-? "$HOME"
 exit "$status"
