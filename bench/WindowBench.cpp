@@ -1,4 +1,3 @@
-#include "DesktopAtoms.h"
 #include "Window.h"
 
 #include <benchmark/benchmark.h>
@@ -160,7 +159,6 @@ BENCHMARK_CAPTURE (openWindow, allAutomated, Activity::allAutomated)->ArgName ("
 
 int main (int argc, char** argv)
 {
-    const dorva::DesktopAtoms desktop; // before JUCE opens the display and looks the atoms up
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,10 +11,16 @@ figures. Run it with Debian's interpreter on the built module, on a quiet machin
 3. A ten-minute render: the process's peak resident size above the array's own bytes, after a
    short render has brought the module's code and the instrument's own memory in.
 4. 10,000 short renders: the resident size after each thousand (it should stay flat).
+5. render_stream against render_many on the same jobs: its renders per second (the goal:
+   within 5 %), and its peak resident size against render_many's, each in a process of its own.
+6. Ctrl-C: how long after SIGINT render, render_many and render_stream raise KeyboardInterrupt
+   (the goal: a small fraction of a second).
 """
 
 import argparse
 import os
+import signal
+import threading
 import subprocess
 import sys
 import tempfile
@@ -101,6 +107,48 @@ def short_renders(count):
           + " ".join(f"{size / 1024:.1f}" for size in sizes))
 
 
+def streaming(workers, count):
+    jobs = [{"program": 1 + k % 264, "notes": NOTES[:8], "tail": 0.5} for k in range(count)]
+    listed = best_of(2, lambda: dorva.render_many(jobs, workers=workers))
+    streamed = best_of(2, lambda: [None for _ in dorva.render_stream(jobs, workers=workers)])
+    print(f"{count} jobs of 2.5 s on {workers} workers: render_many {listed:.2f} s, render_stream {streamed:.2f} s "
+          f"({(streamed / listed - 1) * 100:+.1f} %)")
+    code = (
+        "import sys, dorva\n"
+        f"jobs = [{{'program': 1 + k % 264, 'notes': [(0.25 * i, 0.2, 48, 100) for i in range(8)], 'tail': 0.5}} "
+        f"for k in range({count})]\n"
+        f"results = dorva.render_many(jobs, workers={workers}) if sys.argv[1] == 'many' else "
+        f"[a.shape for a in dorva.render_stream(jobs, workers={workers})]\n"
+        "print(next(int(l.split()[1]) for l in open('/proc/self/status') if l.startswith('VmHWM')))\n")
+    peaks = {way: int(subprocess.run([sys.executable, "-c", code, way], check=True, capture_output=True,
+                                     text=True).stdout) for way in ("many", "stream")}
+    print(f"  peak resident size: render_many {peaks['many'] / 1024:.0f} MiB, render_stream {peaks['stream'] / 1024:.0f} MiB")
+
+
+def interrupts(repeats):
+    long_notes = [(0, 3000, 48, 100)]
+    long_jobs = [{"rate": 8000, "notes": [(0, 300, 40 + k, 100)], "tail": 0} for k in range(16)]
+    calls = {
+        "render": lambda: dorva.Instrument(rate=8000).render(notes=long_notes, tail=0),
+        "render_many": lambda: dorva.render_many(long_jobs, workers=2),
+        "render_stream": lambda: [None for _ in dorva.render_stream(long_jobs, workers=2)],
+    }
+    for name, call in calls.items():
+        latencies = []
+        for _ in range(repeats):
+            sent = []
+            timer = threading.Timer(0.3, lambda: (sent.append(time.perf_counter()), os.kill(os.getpid(), signal.SIGINT)))
+            timer.start()
+            try:
+                call()
+            except KeyboardInterrupt:
+                latencies.append(time.perf_counter() - sent[0])
+            timer.join()
+        latencies.sort()
+        print(f"Ctrl-C during {name}: KeyboardInterrupt after {latencies[len(latencies) // 2] * 1000:.1f} ms "
+              f"(median of {repeats}), at most {latencies[-1] * 1000:.1f} ms")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tool", required=True, help="the built dorva-render")
@@ -113,6 +161,8 @@ def main():
     python_threads(min(4, arguments.workers))
     ten_minutes()
     short_renders(10000)
+    streaming(arguments.workers, 8 * arguments.workers)
+    interrupts(arguments.repeats)
 
 
 if __name__ == "__main__":

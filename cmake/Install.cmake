@@ -150,13 +150,6 @@ foreach(target Dorva Dorva_Standalone)
         endif()
     endforeach()
 endforeach()
-# The Python module is built for one interpreter, which the package depends on as Debian's
-# extension modules do; it hands its results over as numpy arrays, which is recommended.
-if(TARGET dorva_python)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DORVA_PYTHON_DEPENDS}")
-    list(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-numpy")
-    string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}")
-endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "monophonic synthesizer instrument (VST3, LV2, CLAP, standalone)
 DORVA is a monophonic synthesizer instrument of the BRANVIKEN family by
 kvarnlo, played from MIDI: two morphing oscillators with FM and ring
@@ -166,9 +159,34 @@ sound is set by 32 knobs and an 8 x 8 modulation matrix on one drawn panel,
 in Swedish or in English, with 8 factory and 256 generated programs.
 .
 This package holds the VST3, LV2 and CLAP instrument plug-ins, the
-standalone program DORVA-DEMO, dorva-render, which plays a MIDI file
-through the instrument into a WAV file, and the Python module dorva, which
-renders it into numpy arrays.")
+standalone program DORVA-DEMO and dorva-render, which plays a MIDI file
+through the instrument into a WAV file (python3-dorva holds the Python
+module).")
+
+# Two packages from the one build: the instrument (every file but the Python package's), and
+# python3-dorva, the Python package alone, so that the instrument's package needs no Python.
+# The Python package is built for one interpreter, which its package depends on as Debian's
+# extension modules do; it hands its results over as numpy arrays, which it recommends.
+if(TARGET dorva_python)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL Unspecified python)
+    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME "${DORVA_PACKAGE_NAME}")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-dorva")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${DORVA_PYTHON_DEPENDS}")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-numpy")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION "DORVA synthesizer rendered offline into numpy arrays (Python 3)
+DORVA is a monophonic synthesizer instrument of the BRANVIKEN family by
+kvarnlo. This package holds its Python module dorva, which renders the
+instrument offline, sample for sample as the plug-ins and dorva-render
+play it, into numpy arrays: one render at a time, many at once on every
+core, or on a cluster's workers.")
+    set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+    # Its own copyright file and change log, as every Debian package has.
+    install(FILES "${dorva_linux}/copyright" "${dorva_staging}/changelog.gz" DESTINATION "share/doc/python3-dorva"
+        COMPONENT python)
+endif()
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}")
 # The package's files dated by the source's date (cmake/Reproducible.cmake), as cpack reads it.
 if(DORVA_SOURCE_DATE_EPOCH)
     file(WRITE "${CMAKE_BINARY_DIR}/CPackSourceDate.cmake" "set(ENV{SOURCE_DATE_EPOCH} \"${DORVA_SOURCE_DATE_EPOCH}\")\n")

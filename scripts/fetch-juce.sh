@@ -1,15 +1,61 @@
 #!/usr/bin/env bash
 # Fetches the JUCE 8 source that Debian's next release (trixie) carries, with Debian's
-# patches applied, into third_party/juce. Uses a private apt configuration so the
-# machine's own package sources are left untouched. The mirror is taken from the
-# machine's own apt sources.
+# patches applied, into third_party/juce, and applies ours (scripts/juce-patches/*.patch,
+# in name order). Uses a private apt configuration so the machine's own package sources
+# are left untouched. The mirror is taken from the machine's own apt sources.
+# The tree's stamp (.dorva-patches) lists the patches applied, with their checksums (the
+# lines of sha256sum); the build checks it against scripts/juce-patches. Run again, the
+# script leaves a tree alone whose stamp matches, gives a tree the patches it lacks (one
+# fetched before there were patches, or before a patch was added) when they apply cleanly,
+# and fetches the tree anew otherwise (a patch changed or removed).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 dest="$root/third_party/juce"
+patches="$root/scripts/juce-patches"
+stamp_name=.dorva-patches
+wanted=$(cd "$patches" && LC_ALL=C sha256sum -- *.patch)
+
+# Applies the patches named (all, if none is) to the tree $1, in name order, and stamps it
+# with all of them; fails, leaving it half patched, if one does not apply.
+apply_patches() {
+    local tree=$1 p all
+    shift
+    if [ $# -eq 0 ]; then
+        mapfile -t all < <(cd "$patches" && LC_ALL=C ls -- *.patch)
+        set -- "${all[@]}"
+    fi
+    for p in "$@"; do
+        patch --quiet --forward --batch --no-backup-if-mismatch -p1 -d "$tree" < "$patches/$p" ||
+            { echo "$p does not apply to the JUCE source in $tree" >&2; return 1; }
+    done
+    printf '%s\n' "$wanted" > "$tree/$stamp_name"
+}
+
 if [ -f "$dest/CMakeLists.txt" ]; then
-    echo "JUCE source already in $dest"
-    exit 0
+    stamp=""
+    [ -f "$dest/$stamp_name" ] && stamp=$(cat "$dest/$stamp_name")
+    if [ "$stamp" = "$wanted" ]; then
+        echo "JUCE source already in $dest, patched"
+        exit 0
+    fi
+    # A tree patched with some of the patches as they are now (or with none: fetched before
+    # there were patches) takes the others, in a copy that replaces it once all have applied.
+    if [ -z "$stamp" ] || ! grep -vxFf <(printf '%s\n' "$wanted") <<< "$stamp" > /dev/null; then
+        missing=$(grep -vxFf <(printf '%s\n' "$stamp") <<< "$wanted" | sed 's/^[0-9a-f]*  //' || true)
+        copy="$dest.patching"
+        rm -rf "$copy"
+        cp -a "$dest" "$copy"
+        # shellcheck disable=SC2086 # patch names hold no blanks
+        if apply_patches "$copy" $missing 2> /dev/null; then
+            rm -rf "$dest"
+            mv "$copy" "$dest"
+            echo "JUCE source in $dest patched:" $missing
+            exit 0
+        fi
+        rm -rf "$copy"
+    fi
+    echo "The JUCE source in $dest carries other patches than scripts/juce-patches: fetching it anew"
 fi
 
 mirror=""
@@ -44,7 +90,8 @@ if [ -z "$unpacked" ] || [ ! -f "$unpacked/CMakeLists.txt" ]; then
     echo "apt-get source juce did not unpack a JUCE tree" >&2
     exit 1
 fi
+apply_patches "$unpacked"
 mkdir -p "$(dirname "$dest")"
 rm -rf "$dest"
 mv "$unpacked" "$dest"
-echo "JUCE source in $dest"
+echo "JUCE source in $dest, patched"

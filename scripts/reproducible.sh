@@ -4,7 +4,7 @@
 # other, without ccache (a cached object would hide a difference), and compares the two .deb
 # files and the plug-in and program binaries of both builds byte for byte. Prints the sha256 of
 # the package; exits 1 when anything differs, naming it.
-# The compiler (clang 14 seen doing it on one of JUCE's sources, one compile in about a hundred)
+# The compiler (clang 14 seen doing it on one of JUCE's sources, about one compile in sixty)
 # now and then makes different code of the same input. So where the builds differ, the objects
 # that differ are compiled again in both folders, by the builds' own commands, and the binaries
 # linked and packed again; both comparisons are shown. The script fails when the objects
@@ -80,11 +80,12 @@ artefacts=plugin/Dorva_artefacts/Release
 binaries=("$artefacts/VST3/DORVA-DEMO.vst3/Contents/x86_64-linux/DORVA-DEMO.so"
           "$artefacts/LV2/DORVA-DEMO.lv2/libDORVA-DEMO.so" "$artefacts/CLAP/DORVA-DEMO.clap"
           "$artefacts/Standalone/DORVA-DEMO" tools/render/dorva-render)
-# The Python module, named for the interpreter, where the build has it.
-while IFS= read -r module; do binaries+=("$module"); done < <(cd "${built[0]}" && find source/python -name 'dorva.*.so')
+# The Python package's native module, named for the interpreter, where the build has it.
+while IFS= read -r module; do binaries+=("$module"); done < <(cd "${built[0]}" && find source/python -name '_dorva.*.so')
 compare() {
     status=0
     same "${built[0]}/$deb" "${built[1]}/$deb"
+    same "${built[0]}/python3-dorva_1.0.0_amd64.deb" "${built[1]}/python3-dorva_1.0.0_amd64.deb"
     for binary in "${binaries[@]}"; do
         same "${built[0]}/$binary" "${built[1]}/$binary"
     done

@@ -38,13 +38,13 @@ mkdir -p "$HOME/.clap"
 install -m 0755 "$clap" "$HOME/.clap/DORVA-DEMO.clap"
 echo "Installed $HOME/.clap/DORVA-DEMO.clap"
 
-# The module goes where Debian's python3 looks for one user's modules (~/.local/lib/python3.X/site-packages).
+# The package goes where Debian's python3 looks for one user's modules (~/.local/lib/python3.X/site-packages);
+# the single-file module of earlier installs goes.
 site=$(/usr/bin/python3 -m site --user-site)
 mkdir -p "$site"
-module=$(find "$build/source/python/module" -maxdepth 1 -name 'dorva*.so' -print -quit)
-rm -f "$site"/dorva.*.so
-cp "$module" "$site/"
-echo "Installed $site/$(basename "$module") (python3 -c 'import dorva')"
+rm -rf "$site/dorva" "$site"/dorva.*.so
+cp -R "$build/source/python/module/dorva" "$site/"
+echo "Installed $site/dorva (python3 -c 'import dorva')"
 
 standalone="$build/plugin/Dorva_artefacts/Release/Standalone/DORVA-DEMO"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -23,25 +23,10 @@ namespace dorva::clap
         }
     }
 
-    void EditQueue::push (const Edit& edit) noexcept
-    {
-        const auto scope = fifo.write (1);
-        if (scope.blockSize1 + scope.blockSize2 == 0)
-        {
-            overflowed.store (true);
-            return;
-        }
-        slots[static_cast<std::size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = edit;
-    }
-
     void EditQueue::drainInto (const clap_output_events_t& out, const std::array<juce::AudioParameterFloat*, parameterCount>& params) noexcept
     {
-        const bool resend = overflowed.exchange (false);
-
-        fifo.read (fifo.getNumReady()).forEach ([&] (int slot)
+        const bool resend = drain ([&] (const Edit& edit)
         {
-            const auto& edit = slots[static_cast<std::size_t> (slot)];
-
             if (edit.kind == Kind::value)
                 return pushValue (out, edit.index, edit.value);
 

@@ -1,5 +1,6 @@
 #include "Instance.h"
 
+#include "EmbeddedEditor.h"
 #include "HostEvents.h"
 #include "Parameters.h"
 
@@ -324,25 +325,17 @@ namespace dorva::clap
         if (timer != loopTimer || ! initialised())
             return;
 
-        runMessageLoop();
+        embedding::runMessageLoop();
         noticeUnsavedChanges();
     }
 
-    // Every message, timer callback, X event and repaint waiting for JUCE's message thread, as
-    // JUCE's own plug-in wrappers step the loop on Linux from a host's idle call.
-    void Instance::runMessageLoop()
-    {
-        while (juce::detail::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
-
-    // The program, the language and the editor's width are saved with the instance but are no
-    // parameters: when the face changes one, the host is told that its project has changed.
+    // The program, the language, the editor's width, the user preset and the learned controllers
+    // are saved with the instance but are no parameters: when the face changes one, the host is
+    // told that its project has changed.
     void Instance::noticeUnsavedChanges() noexcept
     {
         if (reactor->currentProgram.load() == seenProgram && reactor->editorWidth.load() == seenWidth
-            && isEnglish (reactor->language()) == seenEnglish)
+            && isEnglish (reactor->language()) == seenEnglish && reactor->soundsRevision() == seenSounds)
             return;
 
         rememberSavedFields();
@@ -357,5 +350,6 @@ namespace dorva::clap
         seenProgram = reactor->currentProgram.load();
         seenWidth = reactor->editorWidth.load();
         seenEnglish = isEnglish (reactor->language());
+        seenSounds = reactor->soundsRevision();
     }
 }

@@ -22,7 +22,6 @@
 #include <clap/host.h>
 #include <clap/plugin.h>
 
-#include <juce_audio_plugin_client/detail/juce_LinuxMessageThread.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -119,16 +118,15 @@ namespace dorva::clap
         // What the host keeps that no parameter carries, seen last by the timer.
         std::int32_t seenProgram = 0, seenWidth = 0;
         bool seenEnglish = false;
+        std::uint32_t seenSounds = 0;
 
         bool onAudioThread() const noexcept;
-        static void runMessageLoop();
         void applyHostValue (const clap_event_header_t& event) noexcept;
         void takeNoteEvent (const clap_event_header_t& event, std::uint32_t blockStart) noexcept;
         void render (float* const* channels, std::uint32_t from, std::uint32_t to, bool blockGoesOn) noexcept;
         void askForFlush() noexcept;
         void noticeUnsavedChanges() noexcept;
         void rememberSavedFields() noexcept;
-        float hostScale() const;
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}

@@ -1,7 +1,6 @@
 #include "Instance.h"
 
-#include "FaceTexts.h"
-#include "Layout.h"
+#include "ParameterSections.h"
 #include "Parameters.h"
 
 #include <clap/string-sizes.h>
@@ -17,18 +16,7 @@ namespace dorva::clap
         // a knob, "KOPPLING/LFO A" for a cell of the matrix row LFO A, in Swedish as the names.
         juce::String modulePath (int index)
         {
-            static const FaceTexts texts = makeFaceTexts (Language::swedish);
-            const auto words = [] (const juce::String& title) { return juce::StringArray::fromTokens (title, " ", ""); };
-
-            if (! isMatrixIndex (index))
-            {
-                auto title = words (texts.sectionTitles[static_cast<std::size_t> (index / layout::knobsPerSection)]);
-                title.removeEmptyStrings();
-                return title.joinIntoString (" ");
-            }
-
-            const int source = (index - knobCount) / matrixSide;
-            return words (texts.matrixTitle)[0] + "/" + juce::String::fromUTF8 (sourceWords[source]);
+            return sections::sectionPath (sections::sectionOf (index), Language::swedish);
         }
 
         void copyText (const juce::String& text, char* destination, std::size_t size)

@@ -15,7 +15,7 @@ namespace dorva::clap
         }
     }
 
-    // The host's project keeps the record every format keeps, the 400 bytes the processor writes.
+    // The host's project keeps the record every format keeps, the record the processor writes.
 
     bool Instance::saveState (const clap_ostream_t& stream)
     {
@@ -46,7 +46,7 @@ namespace dorva::clap
         if (stream.read == nullptr)
             return false;
 
-        std::array<std::uint8_t, static_cast<std::size_t> (SavedState::currentSize) + 1> bytes {};
+        std::array<std::uint8_t, static_cast<std::size_t> (SavedState::largestSize) + 1> bytes {};
         std::size_t size = 0;
 
         while (size < bytes.size())

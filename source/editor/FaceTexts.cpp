@@ -26,6 +26,21 @@ namespace dorva
         };
         const char* const languageButtonTable[languageCount] { "SV", "EN" };
 
+        // Indexed by Language, in the order of SoundTexts.
+        constexpr int soundTextCount = 21;
+        const char* const soundTextTable[languageCount][soundTextCount] {
+            { "Mina ljud", "(inga sparade ljud)", "Spara ljudet som\xe2\x80\xa6", "Spara \xc3\xb6ver ", "Byt namn p\xc3\xa5 ",
+              "Ta bort ", "\xc3\x85ngra", "G\xc3\xb6r om", "Spara som: ", "Nytt namn: ",
+              " finns redan: Enter ers\xc3\xa4tter, Esc avbryter", "? Enter tar bort, Esc avbryter", " = ",
+              "Skriv v\xc3\xa4rde\xe2\x80\xa6", "Programmets v\xc3\xa4rde", "L\xc3\xa4r MIDI-styrning", "Gl\xc3\xb6m MIDI-styrning",
+              "Ingen MIDI-styrning", "Styrs av CC ", "R\xc3\xb6r en MIDI-styrning f\xc3\xb6r ", "inget tal" },
+            { "My sounds", "(no saved sounds)", "Save sound as\xe2\x80\xa6", "Save over ", "Rename ",
+              "Delete ", "Undo", "Redo", "Save as: ", "New name: ",
+              " exists: Enter replaces, Esc cancels", "? Enter deletes, Esc cancels", " = ",
+              "Type value\xe2\x80\xa6", "Program's value", "Learn MIDI controller", "Forget MIDI controller",
+              "No MIDI controller", "Controlled by CC ", "Move a MIDI controller for ", "not a number" },
+        };
+
         juce::String utf8 (const char* text)
         {
             return juce::String::fromUTF8 (text);
@@ -65,6 +80,15 @@ namespace dorva
         texts.mutate = utf8 (mutateTable[l]);
         texts.reset = utf8 (resetTable[l]);
         texts.hint = utf8 (hintTable[l]);
+
+        const auto* sound = soundTextTable[l];
+        auto& t = texts.sounds;
+        for (juce::String* field : { &t.mySounds, &t.noSounds, &t.saveAs, &t.saveOver, &t.rename, &t.remove, &t.undo, &t.redo,
+                                     &t.saveAsPrompt, &t.renamePrompt, &t.replacePrompt, &t.removePrompt, &t.valuePrompt,
+                                     &t.typeValue, &t.programValue, &t.learn, &t.forget, &t.noController, &t.controlledBy,
+                                     &t.learning, &t.notANumber })
+            *field = utf8 (*sound++);
+
         return texts;
     }
 

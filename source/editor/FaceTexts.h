@@ -14,6 +14,15 @@ namespace dorva
 {
     inline constexpr int sectionTitleCount = 8;
 
+    // The texts of the musician's own sounds: the program menu's group of user presets and its
+    // commands, the control menu, the typing line and the status line's MIDI notes.
+    struct SoundTexts
+    {
+        juce::String mySounds, noSounds, saveAs, saveOver, rename, remove, undo, redo;
+        juce::String saveAsPrompt, renamePrompt, replacePrompt, removePrompt, valuePrompt;
+        juce::String typeValue, programValue, learn, forget, noController, controlledBy, learning, notANumber;
+    };
+
     // The texts of one language.
     struct FaceTexts
     {
@@ -23,6 +32,7 @@ namespace dorva
         std::array<juce::String, matrixSide> sourceLabels;
         juce::String matrixTitle, positiveLegend, negativeLegend;
         juce::String mutate, reset, hint;
+        SoundTexts sounds;
     };
 
     // The texts that read the same in both languages.

@@ -22,6 +22,7 @@ namespace dorva
           programNames (makeProgramNames())
     {
         setSize (layout::canvasWidth, layout::canvasHeight);
+        seenControllerMoves = reactor.controllerMoveCount(); // moves from before the face opened are not named
         startTimerHz (framesPerSecond);
     }
 

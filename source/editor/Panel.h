@@ -10,6 +10,7 @@
 #include "Layout.h"
 #include "Palette.h"
 #include "ProgramBank.h"
+#include "ProgramMenu.h"
 #include "Reactor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,9 @@ namespace dorva
         void mouseDown (const juce::MouseEvent& e) override;
         void mouseDrag (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
+        // While the typing line is open it takes every key; otherwise Ctrl+Z undoes, Ctrl+Shift+Z
+        // and Ctrl+Y redo, and any other key goes on to the window.
+        bool keyPressed (const juce::KeyPress& key) override;
         void paint (juce::Graphics& g) override;
         // Asks for a repaint of only what changed since the picture last drawn.
         void timerCallback() override;
@@ -49,6 +53,29 @@ namespace dorva
         // the panel still exists; anything else, a dismissed menu's 0 included, does nothing.
         static void takeProgramMenuResult (Panel* stillOpen, int result);
         void switchLanguage (Language chosen);
+
+        // The musician's own sounds: the program menu's user part, the menu of a control (a
+        // right-click with Ctrl held), and the typing line the program strip shows for a name or
+        // a value.
+        void takeSoundsMenuResult (const ProgramMenu::UserSounds& sounds, int result);
+        void showControlMenu (int index);
+        void takeControlMenuResult (int index, int result);
+
+        enum class Typing { none, saveAs, rename, remove, value };
+        struct TypingLine
+        {
+            Typing purpose = Typing::none;
+            int target = noTarget;     // the parameter of a value
+            juce::String text;
+            std::string subject;       // the preset renamed or removed
+            bool askedToReplace = false;
+            juce::String problem;      // why the last Enter did nothing
+        };
+        void startTyping (Typing purpose, int target, const std::string& subject);
+        void stopTyping();
+        void commitTyping();
+        juce::String typingLineText (const FaceTexts& texts) const;
+        juce::String statusNote (const FaceTexts& texts) const;
         void setPadFrom (juce::Point<int> p);
 
         // Which pieces of the face a pass draws: all of them in order, or only those that depend
@@ -71,6 +98,10 @@ namespace dorva
             bool scopeHoldsTrace = false;
             std::array<float, Reactor::scopeRingSize> scope {};
             juce::Rectangle<int> traceBox; // canvas box the trace covers
+            bool changed = false;       // the sound differs from the program or preset named
+            juce::String presetName;    // the user preset named, or empty for the program
+            juce::String typing;        // the typing line shown in the program strip, or empty
+            juce::String note;          // the status line's MIDI note, or empty
         };
 
         // The pieces of the face that change, each redrawn within its own box: the 96 controls,
@@ -112,7 +143,7 @@ namespace dorva
             bool merged() const noexcept;
         };
 
-        void readFace (Face& face) const noexcept;
+        void readFace (Face& face) const;
         void readScope (Face& face) const noexcept;
         bool pieceChanged (int piece, const Face& now) const noexcept;
         juce::Rectangle<int> pieceBox (int piece, const Face& now) const noexcept;
@@ -125,7 +156,7 @@ namespace dorva
         void paintLayers (juce::Graphics& g, const Face& face, Layers layers) const;
         void paintLogo (juce::Graphics& g) const;
         void paintLanguageSwitch (juce::Graphics& g, Language language) const;
-        void paintProgramDisplay (juce::Graphics& g, int program, Layers layers) const;
+        void paintProgramDisplay (juce::Graphics& g, const Face& face, Layers layers) const;
         void paintButtons (juce::Graphics& g, const FaceTexts& texts) const;
         void paintSections (juce::Graphics& g, const FaceTexts& texts) const;
         void paintMatrixPanel (juce::Graphics& g, const FaceTexts& texts) const;
@@ -164,6 +195,12 @@ namespace dorva
         Face reading; // the tick's reading
         juce::AffineTransform tickTransform; // the component transform the last tick saw
         bool programMenuOpen = false; // a menu shown from this panel has not answered yet
+
+        bool editOpen = false; // a press opened an undo step that its release closes
+        TypingLine typing;
+        // The learned controller's move the status line names, for a while after it came.
+        mutable std::uint32_t seenControllerMoves = 0;
+        mutable juce::uint32 controllerNoteUntil = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)
     };

@@ -40,6 +40,12 @@ namespace dorva
         }
 
         dragTarget = noTarget;
+
+        if (editOpen)
+        {
+            editOpen = false;
+            reactor.endEdit();
+        }
     }
 
     void Panel::mouseMove (const juce::MouseEvent& e)
@@ -55,6 +61,10 @@ namespace dorva
     void Panel::mouseDown (const juce::MouseEvent& e)
     {
         endDrag(); // a release that never arrived leaves no gesture open
+
+        // A press anywhere closes the typing line, and then does what it does.
+        if (typing.purpose != Typing::none || typing.problem.isNotEmpty())
+            stopTyping();
 
         const juce::Point<int> p = e.getPosition();
 
@@ -91,6 +101,8 @@ namespace dorva
         if (padArea.contains (p))
         {
             dragTarget = padTarget;
+            editOpen = true;
+            reactor.beginEdit();
             reactor.parameter (knob::x).beginChangeGesture();
             reactor.parameter (knob::y).beginChangeGesture();
             setPadFrom (p);
@@ -99,11 +111,21 @@ namespace dorva
 
         const int i = controlAt (p);
         hoverTarget = i;
+
+        // The control's own menu: a right-click with Ctrl held, which opens no gesture.
+        if (i != noTarget && e.mods.isRightButtonDown() && e.mods.isCtrlDown())
+        {
+            showControlMenu (i);
+            return;
+        }
+
         dragTarget = i;
 
         if (i == noTarget)
             return;
 
+        editOpen = true;
+        reactor.beginEdit();
         reactor.parameter (i).beginChangeGesture();
         dragStartValue = reactor.parameter (i).get();
 

@@ -14,6 +14,11 @@ namespace dorva
 {
     namespace
     {
+        constexpr float changedMarkSize = 7.0f; // canvas units across the dot
+        constexpr float changedMarkGap = 7.0f;  // between the name and the dot
+        constexpr int typingLines = 2;          // the typing line's text in the name strip
+        constexpr float typingSqueeze = 0.85f;  // the narrowest its letters are drawn
+
         juce::Rectangle<float> shifted (layout::Area inner, float x, float y) noexcept
         {
             return inner.toFloat().translated (x, y);
@@ -59,7 +64,7 @@ namespace dorva
         }
 
         if (meets (layout::programDisplay))
-            paintProgramDisplay (g, face.program, layers);
+            paintProgramDisplay (g, face, layers);
 
         if (fixed)
         {
@@ -96,7 +101,8 @@ namespace dorva
             Patch shownValues {};
             if (isParameterIndex (face.statusTarget))
                 shownValues[face.statusTarget] = face.statusValue;
-            paintText (g, statusText (face.statusTarget, shownValues, texts), layout::statusLine, fonts.line, brightTextColour);
+            paintText (g, face.note.isNotEmpty() ? face.note : statusText (face.statusTarget, shownValues, texts),
+                       layout::statusLine, fonts.line, brightTextColour);
         }
 
         if (g.clipRegionIntersects (live ? face.traceBox.getUnion (layout::scope.toRectangle()).expanded (1)
@@ -147,7 +153,7 @@ namespace dorva
         }
     }
 
-    void Panel::paintProgramDisplay (juce::Graphics& g, int program, Layers layers) const
+    void Panel::paintProgramDisplay (juce::Graphics& g, const Face& face, Layers layers) const
     {
         const bool fixed = layers != Layers::live;
 
@@ -160,7 +166,29 @@ namespace dorva
 
         if (layers != Layers::fixed)
         {
-            paintText (g, programNames[static_cast<std::size_t> (program)], layout::programName, fonts.program, brightTextColour);
+            if (face.typing.isNotEmpty())
+            {
+                // A long question takes a second line rather than losing its end.
+                g.setColour (brightTextColour);
+                g.setFont (fonts.line);
+                g.drawFittedText (face.typing, layout::programName.toRectangle(), juce::Justification::centred, typingLines, typingSqueeze);
+            }
+            else
+            {
+                const juce::String& name = face.presetName.isNotEmpty() ? face.presetName
+                                                                         : programNames[static_cast<std::size_t> (face.program)];
+                paintText (g, name, layout::programName, fonts.program, brightTextColour);
+
+                // The changed-sound mark: an accent dot after the name.
+                if (face.changed)
+                {
+                    const float width = juce::GlyphArrangement::getStringWidth (fonts.program, name);
+                    const auto box = layout::programName.toFloat();
+                    const float x = juce::jmin (box.getCentreX() + width * 0.5f + changedMarkGap, box.getRight() - changedMarkSize);
+                    g.setColour (accentColour);
+                    g.fillEllipse (x, box.getCentreY() - changedMarkSize * 0.5f, changedMarkSize, changedMarkSize);
+                }
+            }
         }
 
         if (fixed)

@@ -55,7 +55,7 @@ namespace dorva
         }
     }
 
-    void Panel::readFace (Face& face) const noexcept
+    void Panel::readFace (Face& face) const
     {
         face.values = reactor.currentPatch();
         face.program = juce::jlimit (0, ProgramBank::programCount - 1, static_cast<int> (reactor.currentProgram.load()));
@@ -66,6 +66,12 @@ namespace dorva
         face.statusTarget = isMatrixIndex (hoverTarget) ? hoverTarget : noTarget;
         face.statusValue = isMatrixIndex (hoverTarget) ? face.values[hoverTarget] : 0.0f;
         face.scopeCounter = reactor.scopeCounter();
+
+        const FaceTexts& texts = faceTexts[static_cast<std::size_t> (textIndex (face.language))];
+        face.changed = reactor.soundChanged();
+        face.presetName = juce::String::fromUTF8 (reactor.userPreset().c_str());
+        face.typing = typingLineText (texts);
+        face.note = statusNote (texts);
     }
 
     void Panel::readScope (Face& face) const noexcept
@@ -86,8 +92,11 @@ namespace dorva
         switch (piece)
         {
             case padPiece: return ! sameBits (now.padX, drawn.padX) || ! sameBits (now.padY, drawn.padY);
-            case programPiece: return now.program != drawn.program;
-            case statusPiece: return now.statusTarget != drawn.statusTarget || ! sameBits (now.statusValue, drawn.statusValue);
+            case programPiece:
+                return now.program != drawn.program || now.changed != drawn.changed || now.presetName != drawn.presetName
+                    || now.typing != drawn.typing;
+            case statusPiece:
+                return now.statusTarget != drawn.statusTarget || ! sameBits (now.statusValue, drawn.statusValue) || now.note != drawn.note;
             case scopePiece:
                 return now.scopeCounter != drawn.scopeCounter && (now.scopeHoldsTrace || drawn.scopeHoldsTrace)
                     && std::memcmp (now.scope.data(), drawn.scope.data(), sizeof (now.scope)) != 0;
@@ -130,8 +139,14 @@ namespace dorva
                 drawn.padX = now.padX;
                 drawn.padY = now.padY;
                 break;
-            case programPiece: drawn.program = now.program; break;
+            case programPiece:
+                drawn.program = now.program;
+                drawn.changed = now.changed;
+                drawn.presetName = now.presetName;
+                drawn.typing = now.typing;
+                break;
             case statusPiece:
+                drawn.note = now.note;
                 drawn.statusTarget = now.statusTarget;
                 drawn.statusValue = now.statusValue;
                 break;

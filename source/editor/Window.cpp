@@ -15,9 +15,12 @@ namespace dorva
         if (auto* limits = getConstrainer())
             limits->setFixedAspectRatio (layout::aspectRatio);
 
+        // A click on the face gives it the keys for undo, redo and the typing line; in the
+        // standalone program it has them from the start and they play notes besides.
+        panel.setWantsKeyboardFocus (true);
+
         if (owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         {
-            panel.setWantsKeyboardFocus (true);
             keyboard.emplace (owner);
             faceFocus.emplace (panel);
         }

@@ -11,6 +11,7 @@ namespace dorva
     namespace
     {
         constexpr int parameterVersionHint = 1;
+        constexpr int controllerEchoRate = 30; // times a second
 
         std::unique_ptr<FiniteParameter> makeParameter (int index, float defaultValue)
         {
@@ -36,10 +37,24 @@ namespace dorva
 
         for (auto& slot : scopeRing)
             slot.store (0.0f);
+
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            reference[static_cast<std::size_t> (i)].store (defaults[i]);
+            movedByController[static_cast<std::size_t> (i)].store (false);
+        }
+
+        // An instance made on the message thread (as the plug-ins' and the standalone program's
+        // are) tells the host there of the values learned controllers move; one made on another
+        // thread (a render's) has no host to tell, and no timer that could outlive it.
+        if (auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages != nullptr && messages->isThisTheMessageThread())
+            startTimerHz (controllerEchoRate);
     }
 
     Reactor::~Reactor()
     {
+        stopTimer();
+
         // The parameters outlive the members: the base class deletes them.
         for (auto* parameter : params)
             parameter->removeListener (&openGestures);

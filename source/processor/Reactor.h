@@ -4,25 +4,30 @@
 // It owns the engine, the 96 parameters (through the base class), the note bookkeeping of
 // the audio callback and the few values it shares with the editor.
 
+#include "EditHistory.h"
 #include "EditorWidth.h"
 #include "Engine.h"
 #include "FiniteParameter.h"
 #include "HeldNotes.h"
 #include "Language.h"
+#include "LearnedControllers.h"
 #include "Mutation.h"
 #include "NoteQueue.h"
 #include "OpenGestures.h"
 #include "Patch.h"
+#include "PresetFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 namespace dorva
 {
-    class Reactor : public juce::AudioProcessor
+    class Reactor : public juce::AudioProcessor, private juce::Timer
     {
     public:
         static constexpr int scopeRingSize = 256;
@@ -105,6 +110,51 @@ namespace dorva
         // for a block: the note is not taken.
         bool queueNote (int noteNumber, int velocity) noexcept;
 
+        // The musician's own sounds (message thread). The sound shown is a program of the bank
+        // or a user preset; it is changed when any of the 96 values differs from the values it
+        // stands for, which loading or saving a program or preset sets.
+        bool soundChanged() const noexcept;
+        std::string userPreset() const; // the user preset's name, or empty when a program is shown
+
+        // A user preset in the user's folder, by name; each load is one undo step. The text is
+        // empty when it worked, else why not (nothing changed then).
+        std::string loadUserPreset (const std::string& name);
+        // A preset file anywhere; the name it holds is the name shown.
+        std::string loadUserPresetFile (const std::string& path);
+        void applyUserPreset (const presets::UserPreset& preset);
+        // The current sound under a name; a preset of that name is replaced only when asked.
+        presets::Result saveUserPreset (const std::string& name, bool replace);
+        presets::Result renameUserPreset (const std::string& from, const std::string& to, bool replace);
+        presets::Result deleteUserPreset (const std::string& name);
+
+        // Undo and redo. The edits above and the panel's gestures each make one step; an edit
+        // made of several calls opens its own step around them.
+        void beginEdit();
+        void endEdit();
+        bool undo();
+        bool redo();
+        bool canUndo() const noexcept { return history.canUndo(); }
+        bool canRedo() const noexcept { return history.canRedo(); }
+
+        // A typed value, read with the parameter's own text-to-value, as one gesture and one
+        // step; false when the text holds no number.
+        bool setParameterFromText (int index, const juce::String& text);
+        // Any parameter back to its value in the current program, as one gesture and one step.
+        void restoreProgramValue (int index);
+
+        // MIDI learn: the next learnable control change moves the parameter; forget removes the
+        // parameter's controller. The map is saved with the state.
+        void learnController (int index) noexcept;
+        void forgetController (int index);
+        int controllerOf (int index) const noexcept { return learned.controllerOf (index); }
+        int learningParameter() const noexcept { return learned.armedParameter(); }
+        // The parameter a learned controller moved last (or -1), and how many moves there were.
+        int lastControllerMove() const noexcept { return lastMoved.load(); }
+        // Moves on whenever the user preset named or the learned controllers change: what the
+        // saved state keeps besides the parameters, for a host that asks whether it changed.
+        std::uint32_t soundsRevision() const noexcept { return revision.load(); }
+        std::uint32_t controllerMoveCount() const noexcept { return controllerMoves.load(); }
+
         // Shared with the editor and with the host's state calls, which may come on any thread:
         // sequentially consistent atomics.
         std::atomic<std::int32_t> currentProgram { 0 };
@@ -138,6 +188,34 @@ namespace dorva
         void dispatch (const juce::MidiMessage& message) noexcept;
         void takeNote (const juce::MidiMessage& message) noexcept;
         void takeTempo() noexcept;
+        void takeController (int controller, int value) noexcept;
+
+        // Tells the host, on the message thread, of the values learned controllers moved.
+        void timerCallback() override;
+
+        EditHistory::Sound sound() const;
+        void showSound (int program, const std::string& preset, const Patch& standsFor);
+        void takeStep (const EditHistory::Step& step, bool back);
+        void writeValues (const Patch& values, const std::array<bool, parameterCount>& which);
+        std::string readAndApply (const presets::PresetReading& reading, const std::string& shownName);
+        void tellHostOfState();
+
+        // The musician's own sounds: the values the sound shown stands for (any thread), the user
+        // preset's name (any thread, under its lock; the audio thread never reads it), the steps
+        // of undo (message thread).
+        std::array<std::atomic<float>, parameterCount> reference;
+        mutable std::mutex presetLock;
+        std::string loadedPreset;
+        EditHistory history;
+
+        // MIDI learn: the map, and the parameters a learned controller moved since the timer
+        // last told the host (set by the audio thread, cleared by the message thread).
+        LearnedControllers learned;
+        std::array<std::atomic<bool>, parameterCount> movedByController;
+        std::atomic<int> lastMoved { -1 };
+        std::atomic<std::uint32_t> controllerMoves { 0 };
+        std::atomic<bool> mapChanged { false };
+        std::atomic<std::uint32_t> revision { 0 };
 
         // Started once from a value of the instance's own (no generator shared with other
         // instances or threads); used on the message thread only.

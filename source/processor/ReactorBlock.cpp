@@ -114,6 +114,28 @@ namespace dorva
             engine.setPitchBend ((message.getPitchWheelValue() - pitchWheelCentre) / pitchWheelStepsPerSemitone);
         else if (message.isControllerOfType (modWheelController))
             engine.setModWheel (message.getControllerValue() / static_cast<double> (controllerMaximum));
+        else if (message.isController())
+            takeController (message.getControllerNumber(), message.getControllerValue());
+    }
+
+    // A learned controller moves its parameter as the host's automation would, from this sample
+    // on: 0 is the bottom of the range, 127 the top.
+    void Reactor::takeController (int controller, int value) noexcept
+    {
+        const bool wasArmed = learned.armedParameter() != LearnedControllers::none;
+        const int index = learned.take (controller);
+
+        if (wasArmed && learned.armedParameter() == LearnedControllers::none)
+            mapChanged.store (true);
+
+        if (! isParameterIndex (index))
+            return;
+
+        static_cast<juce::AudioProcessorParameter&> (*params[static_cast<std::size_t> (index)]).setValue (static_cast<float> (value) / static_cast<float> (controllerMaximum));
+        engine.setTargets (currentPatch());
+        movedByController[static_cast<std::size_t> (index)].store (true);
+        lastMoved.store (index);
+        controllerMoves.fetch_add (1);
     }
 
     void Reactor::choke (int key) noexcept

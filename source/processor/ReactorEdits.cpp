@@ -22,8 +22,11 @@ namespace dorva
             return;
 
         const Patch program = ProgramBank::makeProgram (index);
+        beginEdit();
         currentProgram.store (index);
         writePatch (params, openGestures, program);
+        showSound (index, {}, currentPatch());
+        endEdit();
     }
 
     void Reactor::stepProgram (int delta)
@@ -41,13 +44,21 @@ namespace dorva
     void Reactor::restoreFromProgram (int knobIndex)
     {
         if (isKnobIndex (knobIndex))
+        {
+            beginEdit();
             setParameterValue (knobIndex, ProgramBank::makeProgram (currentProgram.load())[knobIndex]);
+            endEdit();
+        }
     }
 
     void Reactor::invertDepth (int cellIndex)
     {
         if (isMatrixIndex (cellIndex))
+        {
+            beginEdit();
             setParameterValue (cellIndex, -parameter (cellIndex).get());
+            endEdit();
+        }
     }
 
     void Reactor::toggleConnection (int cellIndex, float depthAtPress)
@@ -56,13 +67,16 @@ namespace dorva
             return;
 
         constexpr float freshConnection = 0.5f;
+        beginEdit();
         setParameterValue (cellIndex, std::fpclassify (depthAtPress) == FP_ZERO ? freshConnection : 0.0f);
+        endEdit();
     }
 
     void Reactor::mutate()
     {
         const Patch before = currentPatch();
         const Patch after = mutated (before, mutationRandom);
+        beginEdit();
 
         for (int i = 0; i < parameterCount; ++i)
         {
@@ -74,6 +88,8 @@ namespace dorva
             setParameterValue (i, after[i]);
             changed.endChangeGesture();
         }
+
+        endEdit();
     }
 
     void Reactor::restartMutation (std::uint32_t startingValue) noexcept

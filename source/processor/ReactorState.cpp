@@ -1,7 +1,10 @@
 #include "Reactor.h"
 
 #include "ParameterWriting.h"
+#include "ProgramBank.h"
 #include "SavedState.h"
+
+#include <cmath>
 
 namespace dorva
 {
@@ -16,7 +19,23 @@ namespace dorva
         fields.english = english.load() ? 1 : 0;
         fields.editorWidth = editorWidth.load();
 
-        const auto record = SavedState::encode (fields);
+        // The learned controllers and the user preset need version 4; without them the record
+        // stays the version 2 every host has kept so far.
+        const auto preset = userPreset();
+
+        if (learned.isEmpty() && preset.empty())
+        {
+            const auto record = SavedState::encode (fields);
+            destination.replaceAll (record.data(), record.size());
+            return;
+        }
+
+        for (int i = 0; i < parameterCount; ++i)
+            fields.reference[i] = reference[static_cast<std::size_t> (i)].load();
+
+        fields.controllers = learned.map();
+        fields.userPreset = preset;
+        const auto record = SavedState::encodeSounds (fields);
         destination.replaceAll (record.data(), record.size());
     }
 
@@ -41,5 +60,21 @@ namespace dorva
 
         if (restored->editorWidth.has_value())
             editorWidth.store (*restored->editorWidth);
+
+        // An older record knows no learned controller and no user preset; its sound stands
+        // for its program.
+        learned.setMap (restored->controllers);
+
+        // A value the record holds as the sound's own, or no reference of a number, stands for
+        // what the parameter took.
+        Patch standsFor = restored->reference.value_or (ProgramBank::makeProgram (restored->program));
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            const auto value = restored->values[static_cast<std::size_t> (i)];
+            if (! std::isfinite (standsFor[i]) || (value.has_value() && juce::exactlyEqual (*value, standsFor[i])))
+                standsFor[i] = params[static_cast<std::size_t> (i)]->get();
+        }
+
+        showSound (restored->program, restored->userPreset, standsFor);
     }
 }

@@ -1,16 +1,26 @@
-// The Python module `dorva`: the instrument rendered to numpy arrays, one render at a time,
-// on all cores at once, or on a cluster's workers, each of which imports the module.
+// The native part of the Python module `dorva` (dorva._dorva): the instrument rendered to
+// numpy arrays, one render at a time, on all cores at once, or on a cluster's workers. The
+// package's own Python (dorva/__init__.py) gives these calls their signatures and reprs.
 
 #include "ManyRenders.h"
+#include "ParameterFacts.h"
 #include "Parameters.h"
 #include "ProgramBank.h"
 #include "PythonArguments.h"
+#include "PythonErrors.h"
 #include "PythonInstrument.h"
+#include "PythonPresets.h"
+#include "ReadyObject.h"
 
-#include <pybind11/eval.h>
+#include <pybind11/numpy.h>
+
+#ifndef DORVA_VERSION
+    #error "the build gives the project's version"
+#endif
 
 namespace py = pybind11;
 using dorva::python::Instrument;
+using dorva::python::readyObject;
 
 namespace
 {
@@ -19,20 +29,16 @@ namespace
     struct Parameters
     {
         py::object owner;
-        Instrument* instrument;
     };
 
-    py::dict parameterInfo (int index)
+    Instrument& instrumentOf (const py::handle& self)
     {
-        py::dict info;
-        info["index"] = index;
-        info["id"] = dorva::parameterId (index);
-        info["english"] = dorva::parameterName (index, dorva::Language::english);
-        info["swedish"] = dorva::parameterName (index, dorva::Language::swedish);
-        info["minimum"] = dorva::parameterMinimum (index);
-        info["maximum"] = dorva::parameterMaximum (index);
-        info["default"] = dorva::defaultPatch()[index];
-        return info;
+        return readyObject<Instrument> (self, "Instrument");
+    }
+
+    Instrument& viewed (const py::handle& view)
+    {
+        return instrumentOf (readyObject<Parameters> (view, "Parameters").owner);
     }
 
     py::list parameterIds()
@@ -45,189 +51,247 @@ namespace
         return ids;
     }
 
+    py::array_t<float> valuesOf (const Instrument& instrument)
+    {
+        py::array_t<float> values (dorva::parameterCount);
+        auto out = values.mutable_unchecked<1>();
+
+        for (int index = 0; index < dorva::parameterCount; ++index)
+            out (index) = instrument.parameterAt (index);
+
+        return values;
+    }
+
     const char* const moduleText = R"(The DORVA instrument rendered offline into numpy arrays.
 
 An Instrument plays MIDI files, lists of notes or the demo phrase through the same
 processor the plug-ins run, block by block as a host does, and returns float32 arrays of
 shape (2, frames): sample for sample what dorva-render writes into a float WAV file for
-the same job. render_many renders many jobs on all cores at once; on a cluster, each
-worker imports dorva and renders its share (see the README's Dask example).)";
+the same job. render_many renders many jobs on all cores at once, render_stream gives
+their results one by one as they come; on a cluster, each worker imports dorva and renders
+its share with render_job (see the README's Dask example). Ctrl-C stops any render.)";
 }
 
-PYBIND11_MODULE (dorva, module)
+PYBIND11_MODULE (_dorva, module)
 {
     module.doc() = moduleText;
+    module.attr ("__version__") = DORVA_VERSION;
 
     // JUCE is started once, on the thread that imports the module, and stopped at exit.
     juce::initialiseJuce_GUI();
     py::module_::import ("atexit").attr ("register") (py::cpp_function ([] { juce::shutdownJuce_GUI(); }));
 
-    module.def (
-        "programs",
-        []
-        {
-            namespace bank = dorva::ProgramBank;
-            py::list programs;
+    module.def ("programs", []
+    {
+        namespace bank = dorva::ProgramBank;
+        py::list programs;
 
-            for (int group = 0; group < bank::groupCount; ++group)
+        for (int group = 0; group < bank::groupCount; ++group)
+        {
+            for (int k = 0; k < bank::groupProgramCount (group); ++k)
             {
-                for (int k = 0; k < bank::groupProgramCount (group); ++k)
-                {
-                    const int index = bank::groupFirstProgram (group) + k;
-                    py::dict program;
-                    program["number"] = index + 1;
-                    program["name"] = bank::programName (index);
-                    program["english_group"] = bank::groupTitle (group, dorva::Language::english);
-                    program["swedish_group"] = bank::groupTitle (group, dorva::Language::swedish);
-                    programs.append (program);
-                }
+                const int index = bank::groupFirstProgram (group) + k;
+                py::dict program;
+                program["number"] = index + 1;
+                program["name"] = bank::programName (index);
+                program["english_group"] = bank::groupTitle (group, dorva::Language::english);
+                program["swedish_group"] = bank::groupTitle (group, dorva::Language::swedish);
+                programs.append (program);
             }
+        }
 
-            return programs;
-        },
-        "The 264 programs in order, each a dict: number (as Instrument.program takes it), name (as\n"
-        "the face and dorva-render --list show it, the same in both languages), and the menu group\n"
-        "it belongs to in English and Swedish (english_group, swedish_group).");
+        return programs;
+    });
 
-    module.def (
-        "parameters",
-        []
+    module.def ("user_presets", &dorva::python::userPresets);
+
+    module.def ("parameters", []
+    {
+        py::list all;
+
+        for (int index = 0; index < dorva::parameterCount; ++index)
+            all.append (dorva::python::parameterFacts (index));
+
+        return all;
+    });
+
+    module.def ("value_text", [] (const py::object& key, const py::object& value)
+    {
+        const int index = dorva::python::parameterIndexOf (key);
+        return dorva::python::valueText (index, dorva::python::settingOf (index, value).value);
+    });
+
+    module.def ("value_from_text", [] (const py::object& key, const py::object& text)
+    {
+        const int index = dorva::python::parameterIndexOf (key);
+
+        if (! py::isinstance<py::str> (text))
+            throw py::type_error ("text: expected str, got " + dorva::python::typeName (text));
+
+        const auto value = dorva::python::valueFromText (index, py::cast<std::string> (text));
+
+        if (! value.has_value())
+            throw py::value_error ("text: " + std::string (py::repr (text)) + " is not a value of " + dorva::parameterId (index));
+
+        return *value;
+    });
+
+    py::class_<Parameters> (module, "Parameters")
+        .def (py::init ([] (const py::object& instrument)
         {
-            py::list all;
+            instrumentOf (instrument);
+            return Parameters { instrument };
+        }))
+        .def_property_readonly ("instrument", [] (const py::object& view) { return readyObject<Parameters> (view, "Parameters").owner; },
+                                "The instrument whose parameters these are.")
+        .def ("__getitem__", [] (const py::object& view, const py::object& key) { return viewed (view).parameter (key); })
+        .def ("__setitem__", [] (const py::object& view, const py::object& key, const py::object& value)
+        {
+            viewed (view).setParameter (key, value);
+        })
+        .def ("__len__", [] (const py::object& view)
+        {
+            viewed (view);
+            return dorva::parameterCount;
+        })
+        .def ("__iter__", [] (const py::object& view)
+        {
+            viewed (view);
+            return parameterIds().attr ("__iter__")();
+        })
+        .def ("__contains__", [] (const py::object& view, const py::object& key)
+        {
+            viewed (view);
+
+            // Anything that names no parameter is not in it: None, 1.5, "FOO", 96.
+            try
+            {
+                dorva::python::parameterIndexOf (key);
+                return true;
+            }
+            catch (const py::key_error&)
+            {
+                return false;
+            }
+            catch (const py::type_error&)
+            {
+                return false;
+            }
+        })
+        .def ("keys", [] (const py::object& view)
+        {
+            viewed (view);
+            return parameterIds();
+        })
+        .def ("values", [] (const py::object& view)
+        {
+            auto& instrument = viewed (view);
+            py::list values;
 
             for (int index = 0; index < dorva::parameterCount; ++index)
-                all.append (parameterInfo (index));
+                values.append (instrument.parameterAt (index));
 
-            return all;
-        },
-        "The 96 parameters, each a dict: index, id (\"r12\"), english and swedish display names,\n"
-        "minimum, maximum and default plain values.");
+            return values;
+        })
+        .def ("items", [] (const py::object& view)
+        {
+            auto& instrument = viewed (view);
+            py::list items;
 
-    py::class_<Parameters> (module, "Parameters",
-                            "An instrument's parameters as a mapping: a parameter is named by its index (0 to 95),\n"
-                            "its id (\"r12\") or its English or Swedish name (\"CUTOFF\", \"FILTER\"); values are\n"
-                            "plain values in the parameter's range (knobs 0 to 1, matrix depths -1 to 1).")
-        .def (
-            "__getitem__", [] (const Parameters& view, const py::object& key) { return view.instrument->parameter (key); },
-            py::arg ("key"))
-        .def (
-            "__setitem__",
-            [] (Parameters& view, const py::object& key, const py::object& value) { view.instrument->setParameter (key, value); },
-            py::arg ("key"), py::arg ("value"))
-        .def ("__len__", [] (const Parameters&) { return dorva::parameterCount; })
-        .def ("__iter__", [] (const Parameters&) { return parameterIds().attr ("__iter__")(); })
-        .def ("__contains__",
-              [] (const Parameters&, const py::object& key)
-              {
-                  try
-                  {
-                      dorva::python::parameterIndexOf (key);
-                      return true;
-                  }
-                  catch (const py::key_error&)
-                  {
-                      return false;
-                  }
-              },
-              py::arg ("key"))
-        .def ("keys", [] (const Parameters&) { return parameterIds(); }, "The ids r0 to r95.")
-        .def (
-            "values",
-            [] (const Parameters& view)
-            {
-                py::list values;
+            for (int index = 0; index < dorva::parameterCount; ++index)
+                items.append (py::make_tuple (dorva::parameterId (index), instrument.parameterAt (index)));
 
-                for (int index = 0; index < dorva::parameterCount; ++index)
-                    values.append (view.instrument->parameter (py::int_ (index)));
+            return items;
+        })
+        .def ("update", [] (const py::object& view, const py::object& values)
+        {
+            auto& instrument = viewed (view);
+            instrument.setParameters (dorva::python::settingsOf (values, "values"));
+        })
+        .def_property ("array", [] (const py::object& view) { return valuesOf (viewed (view)); },
+                       [] (const py::object& view, const py::object& values)
+                       {
+                           auto& instrument = viewed (view);
+                           instrument.setParameters (dorva::python::settingsOf (values, "array"));
+                       },
+                       "The 96 plain values as a numpy array (float32) in index order, a copy; setting it sets\n"
+                       "them all from 96 values, every one checked first.")
+        .def ("info", [] (const py::object& view, const py::object& key)
+        {
+            viewed (view);
+            return dorva::python::parameterFacts (dorva::python::parameterIndexOf (key));
+        });
 
-                return values;
-            },
-            "The 96 plain values, in index order.")
-        .def (
-            "items",
-            [] (const Parameters& view)
-            {
-                py::list items;
-
-                for (int index = 0; index < dorva::parameterCount; ++index)
-                    items.append (py::make_tuple (dorva::parameterId (index), view.instrument->parameter (py::int_ (index))));
-
-                return items;
-            },
-            "(id, value) for each parameter.")
-        .def (
-            "update",
-            [] (Parameters& view, const py::dict& values)
-            {
-                for (const auto& [key, value] : values)
-                    view.instrument->setParameter (py::reinterpret_borrow<py::object> (key), py::reinterpret_borrow<py::object> (value));
-            },
-            py::arg ("values"), "Sets several parameters from a dict {parameter: value}, in its order.")
-        .def (
-            "info", [] (const Parameters&, const py::object& key) { return parameterInfo (dorva::python::parameterIndexOf (key)); },
-            py::arg ("key"), "The parameter's index, id, names, range and default, as dorva.parameters() gives them.");
-
-    py::class_<Instrument> (module, "Instrument",
-                            "One instrument at a sample rate and block size, as a plug-in instance in a host.\n\n"
-                            "Its program, parameters and state are read and written as a host does. Each render\n"
-                            "plays a fresh copy of the instrument restored from its state, so the same render\n"
-                            "gives the same samples every time; renders release the GIL.")
+    py::class_<Instrument> (module, "Instrument")
         .def (py::init<const py::object&, const py::object&>(), py::arg ("rate") = static_cast<int> (dorva::RenderJob::defaultRate),
-              py::arg ("block") = dorva::RenderJob::defaultBlock,
-              "rate: the sample rate in hertz, 8000 to 384000; block: samples per block, 1 to 65536.")
-        .def_property_readonly ("rate", &Instrument::rate, "The sample rate in hertz.")
-        .def_property_readonly ("block", &Instrument::block, "The samples per block.")
-        .def_property ("program", &Instrument::program, &Instrument::setProgram,
+              py::arg ("block") = dorva::RenderJob::defaultBlock)
+        .def_property_readonly ("rate", [] (const py::object& self) { return instrumentOf (self).rate(); }, "The sample rate in hertz.")
+        .def_property_readonly ("block", [] (const py::object& self) { return instrumentOf (self).block(); }, "The samples per block.")
+        .def_property ("program", [] (const py::object& self) { return instrumentOf (self).program(); },
+                       [] (const py::object& self, const py::object& number) { instrumentOf (self).setProgram (number); },
                        "The current program's number, 1 to 264 (see dorva.programs()); setting it loads the program.")
-        .def_property_readonly (
-            "params", [] (py::object self) { return Parameters { self, &py::cast<Instrument&> (self) }; },
-            "The parameters (see dorva.Parameters).")
-        .def_property ("state", &Instrument::state, &Instrument::setState,
+        .def_property ("state", [] (const py::object& self) { return instrumentOf (self).state(); },
+                       [] (const py::object& self, const py::object& record) { instrumentOf (self).setState (record); },
                        "The state as bytes: the record the plug-ins save in a host's project (program, the 96\n"
                        "values, the language, the editor's width). Setting it restores such a record.")
-        .def ("render", &Instrument::render, py::kw_only(), py::arg ("midi") = py::none(), py::arg ("notes") = py::none(),
-              py::arg ("demo") = false, py::arg ("tail") = py::none(), py::arg ("cc") = py::none(),
-              py::arg ("max_length") = py::none(), py::arg ("automation") = py::none(), py::arg ("events") = py::none(),
-              py::arg ("duration") = py::none(), py::arg ("frames") = py::none(),
-              "Renders one of: midi, a Standard MIDI File (a path, or its bytes); notes, a list of\n"
-              "(start_s, length_s, note, velocity); demo=True, the built-in phrase of five bars.\n\n"
-              "tail: seconds rendered after the last event (0 to 140); by default until both channels\n"
-              "stay below -90 dBFS for half a second. cc: {controller: parameter}, the MIDI file's (or\n"
-              "the events') control changes of the controller (0 to 119) play the parameter at their\n"
-              "sample. max_length: refuse a performance longer than this many seconds (six hours by\n"
-              "default).\n\n"
-              "automation: {parameter: curve}, each parameter moving over the render in plain values:\n"
-              "[(seconds, value), ...] breakpoints with straight lines between them (set every 32\n"
-              "samples along a ramp), a 1-D array of one value a frame, or (array, frames) of one value\n"
-              "every that many frames; as dorva-render --automation plays a file of the same points.\n"
-              "events: beside notes, [(seconds, \"pitch_bend\", -1..1), (seconds, \"mod_wheel\", 0..1),\n"
-              "(seconds, \"cc\", controller, 0..127), ...]. duration (seconds) or frames: render exactly\n"
-              "that many frames, whatever the notes (instead of tail).\n\n"
-              "Returns a float32 array of shape (2, frames), left and right, the samples dorva-render\n"
-              "writes into a float WAV file for the same job.")
-        .def ("snapshot", &Instrument::snapshot, py::kw_only(), py::arg ("width") = py::none(), py::arg ("english") = false,
-              py::arg ("demo") = false,
-              "The editor's face for the instrument as it stands, as dorva-render --snapshot paints it:\n"
-              "a uint8 array (height, width, 4) of red, green, blue and alpha. width: 795 to 2120\n"
-              "pixels (else the state's, 1060 by default); english: in English (else in the language\n"
-              "of the state); demo: the scope showing the end of the demo phrase (else flat).")
-        .def (py::pickle ([] (const Instrument& instrument) { return instrument.pickled(); },
-                          [] (const py::tuple& pickled) { return Instrument::unpickled (pickled); }));
+        .def ("load_preset", [] (const py::object& self, const py::object& pathOrName) { instrumentOf (self).loadPreset (pathOrName); },
+              py::arg ("path_or_name"))
+        .def ("save_preset", [] (const py::object& self, const py::object& name, const py::object& replace)
+        {
+            if (! PyBool_Check (replace.ptr()))
+                throw py::type_error ("replace: expected True or False, got " + dorva::python::typeName (replace));
+
+            return instrumentOf (self).savePreset (name, replace.ptr() == Py_True);
+        },
+              py::arg ("name"), py::arg ("replace") = false)
+        .def ("render", [] (const py::object& self, const py::object& midi, const py::object& notes, const py::object& demo,
+                            const py::object& tail, const py::object& cc, const py::object& maxLength,
+                            const py::object& automation, const py::object& events, const py::object& duration,
+                            const py::object& frames)
+        {
+            if (! PyBool_Check (demo.ptr()))
+                throw py::type_error ("demo: expected True or False, got " + dorva::python::typeName (demo));
+
+            return instrumentOf (self).render (midi, notes, demo.ptr() == Py_True, tail, cc, maxLength, automation, events,
+                                               duration, frames);
+        },
+              py::arg ("midi") = py::none(), py::arg ("notes") = py::none(), py::arg ("demo") = false,
+              py::arg ("tail") = py::none(), py::arg ("cc") = py::none(), py::arg ("max_length") = py::none(),
+              py::arg ("automation") = py::none(), py::arg ("events") = py::none(), py::arg ("duration") = py::none(),
+              py::arg ("frames") = py::none())
+        .def ("snapshot", [] (const py::object& self, const py::object& width, const py::object& english, const py::object& demo)
+        {
+            for (const auto& [flag, name] : { std::pair { english, "english" }, std::pair { demo, "demo" } })
+                if (! PyBool_Check (flag.ptr()))
+                    throw py::type_error (std::string (name) + ": expected True or False, got " + dorva::python::typeName (flag));
+
+            return instrumentOf (self).snapshot (width, english.ptr() == Py_True, demo.ptr() == Py_True);
+        },
+              py::arg ("width") = py::none(), py::arg ("english") = false, py::arg ("demo") = false)
+        .def ("_pickled", [] (const py::object& self) { return instrumentOf (self).pickled(); })
+        .def ("_restore", [] (const py::object& self, const py::object& pickled)
+        {
+            if (! py::isinstance<py::tuple> (pickled))
+                throw py::type_error ("not a pickled dorva.Instrument");
+
+            instrumentOf (self).assign (Instrument::unpickled (py::reinterpret_borrow<py::tuple> (pickled)));
+        });
 
     module.def ("render_many", &dorva::python::renderMany, py::arg ("jobs"), py::arg ("workers") = py::none(),
-                "Renders many jobs at once on several threads (workers, 1 to 256; by default one per\n"
-                "core), each job with an instrument of its own, and returns the arrays in job order.\n\n"
-                "A job is a dict: \"instrument\" (an Instrument to start from) or \"rate\" and \"block\";\n"
-                "then \"state\", \"program\" and \"params\" ({parameter: value}), applied in that order;\n"
-                "then what Instrument.render takes: \"midi\", \"notes\" or \"demo\", and \"tail\", \"cc\",\n"
-                "\"max_length\", \"automation\", \"events\", \"duration\", \"frames\". Every job is checked\n"
-                "before any is rendered.");
+                py::arg ("progress") = py::none());
 
-    // A function of Python's own, so that Dask (or any pickle) sends it to workers by name.
-    py::exec (R"(
-def render_job(job):
-    """Renders one job, as render_many takes it, on the calling thread: what a cluster's worker runs."""
-    return render_many([job], workers=1)[0]
-)",
-              module.attr ("__dict__"));
+    module.def ("render_job", &dorva::python::renderJob, py::arg ("job"), py::arg ("check") = py::none());
+
+    py::class_<dorva::python::RenderStream> (module, "RenderStream")
+        .def (py::init ([] (const py::object& jobs, const py::object& workers, const py::object& ordered)
+        {
+            if (! PyBool_Check (ordered.ptr()))
+                throw py::type_error ("ordered: expected True or False, got " + dorva::python::typeName (ordered));
+
+            return std::make_unique<dorva::python::RenderStream> (jobs, workers, ordered.ptr() == Py_True);
+        }),
+              py::arg ("jobs"), py::arg ("workers") = py::none(), py::arg ("ordered") = true)
+        .def ("__iter__", [] (const py::object& self) { return self; })
+        .def ("__next__", [] (const py::object& self) { return readyObject<dorva::python::RenderStream> (self, "RenderStream").next(); })
+        .def ("close", [] (const py::object& self) { readyObject<dorva::python::RenderStream> (self, "RenderStream").close(); });
 }

@@ -17,27 +17,10 @@ namespace dorva::python
 {
     namespace
     {
-        bool isNumber (const py::handle& value)
-        {
-            return ! PyBool_Check (value.ptr()) && (isWholeNumber (value) || PyFloat_Check (value.ptr()) || py::hasattr (value, "__float__"))
-                   && ! py::isinstance<py::str> (value);
-        }
-
+        // A number by the module's one rule (PythonArguments.h).
         double realOf (const py::handle& value, const std::string& label)
         {
-            if (! isNumber (value))
-                throw py::type_error (label + ": expected a number, got " + typeName (value));
-
-            return py::cast<double> (py::float_ (py::reinterpret_borrow<py::object> (value)));
-        }
-
-        // The text the command line would be given: a float's repr gives it back exactly.
-        std::string numberText (const py::handle& value, const std::string& label)
-        {
-            if (isWholeNumber (value))
-                return wholeNumberText (value);
-
-            return py::repr (py::float_ (realOf (value, label)));
+            return realNumber (value, label);
         }
 
         std::vector<Breakpoint> breakpointsOf (const py::handle& curve, const std::string& label)
@@ -65,6 +48,9 @@ namespace dorva::python
         {
             const auto array = py::array_t<float, py::array::c_style | py::array::forcecast>::ensure (values);
 
+            if (py::isinstance<py::array> (values) && py::str (values.attr ("dtype").attr ("kind")).equal (py::str ("b")))
+                throw py::type_error (label + ": expected an array of numbers, got one of bools");
+
             if (! array || array.ndim() != 1)
                 throw py::type_error (label + ": expected a 1-D array of numbers");
 
@@ -91,11 +77,7 @@ namespace dorva::python
             else if (py::isinstance<py::tuple> (curve) && py::len (curve) == 2 && py::isinstance<py::array> (curve[py::int_ (0)]))
             {
                 const py::object frames = curve[py::int_ (1)];
-
-                if (! isWholeNumber (frames))
-                    throw py::type_error (label + ": (array, frames) takes a whole number of frames, not " + typeName (frames));
-
-                const auto count = py::cast<long long> (frames);
+                const auto count = wholeNumber (frames, label + ": (array, frames) takes a whole number of frames");
 
                 if (count < 1 || count > RenderLimits::largestBlock)
                     throw py::value_error (label + ": " + std::to_string (count) + " is not a number of frames a value (1 to "
@@ -133,12 +115,7 @@ namespace dorva::python
             refuseUnless (JobFields::readDuration (job, numberText (timed.duration, "duration")), "duration");
 
         if (! timed.frames.is_none())
-        {
-            if (! isWholeNumber (timed.frames))
-                throw py::type_error ("frames: a number of frames is an int, not " + typeName (timed.frames));
-
-            refuseUnless (JobFields::readFrames (job, wholeNumberText (timed.frames)), "frames");
-        }
+            refuseUnless (JobFields::readFrames (job, numberText (timed.frames, "frames")), "frames");
 
         if (! timed.automation.is_none())
         {
@@ -183,11 +160,8 @@ namespace dorva::python
 
             if (control.kind == ControlKind::controller)
             {
-                if (! isWholeNumber (fields[2]))
-                    throw py::type_error (label + ": a controller is a number (int), not " + typeName (fields[2]));
-
-                const auto number = py::cast<long long> (fields[2]);
-                control.controller = static_cast<int> (std::clamp<long long> (number, -1, 1000000)); // the library refuses beyond 119
+                const auto number = wholeNumber (fields[2], label + ": the controller");
+                control.controller = static_cast<int> (std::clamp<std::int64_t> (number, -1, 1000000)); // the library refuses beyond 119
             }
 
             control.value = realOf (fields[wanted - 1], label);

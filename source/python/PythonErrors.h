@@ -16,22 +16,22 @@ namespace dorva::python
         return pybind11::str (value.get_type().attr ("__name__"));
     }
 
-    // Whether a value is a whole number as Python counts them (an int, numpy's integers; not
-    // a bool), and its decimal text.
-    inline bool isWholeNumber (const pybind11::handle& value)
+    // The command line's sentence, with its pointers to options turned into the module's calls
+    // ("see --list": "see dorva.programs()").
+    inline std::string inPythonWords (std::string why)
     {
-        return PyIndex_Check (value.ptr()) != 0 && ! PyBool_Check (value.ptr());
-    }
+        const std::string option = "see --list";
 
-    inline std::string wholeNumberText (const pybind11::handle& value)
-    {
-        return pybind11::repr (pybind11::int_ (pybind11::reinterpret_borrow<pybind11::object> (value)));
+        if (const auto at = why.find (option); at != std::string::npos)
+            why.replace (at, option.size(), "see dorva.programs()");
+
+        return why;
     }
 
     // Raises ValueError with "label: why" unless why is empty.
     inline void refuseUnless (const std::string& why, const std::string& label)
     {
         if (! why.empty())
-            throw pybind11::value_error (label + ": " + why);
+            throw pybind11::value_error (label + ": " + inPythonWords (why));
     }
 }

@@ -4,10 +4,13 @@
 #include "InstrumentSetup.h"
 #include "JobFields.h"
 #include "MemoryRender.h"
+#include "MemoryRoom.h"
 #include "PythonArguments.h"
 #include "PythonArrays.h"
 #include "PythonErrors.h"
+#include "RenderLoop.h"
 #include "SavedStateFile.h"
+#include "SignalWatch.h"
 
 #include <algorithm>
 
@@ -27,6 +30,13 @@ namespace dorva::python
         setUp();
     }
 
+    void Instrument::assign (const Instrument& other)
+    {
+        job = other.job;
+        saved = other.saved;
+        setUp();
+    }
+
     void Instrument::setUp()
     {
         reactor = std::make_unique<Reactor>();
@@ -40,11 +50,8 @@ namespace dorva::python
 
     void Instrument::setProgram (const py::object& number)
     {
-        if (! isWholeNumber (number))
-            throw py::type_error ("program: a program number is an int, not " + typeName (number));
-
         RenderJob chosen;
-        refuseUnless (JobFields::readProgram (chosen, wholeNumberText (number)), "program");
+        refuseUnless (JobFields::readProgram (chosen, numberText (number, "program")), "program");
 
         // A program sets every parameter: the settings before it are gone.
         job.program = chosen.program;
@@ -54,18 +61,29 @@ namespace dorva::python
 
     float Instrument::parameter (const py::object& key) const
     {
-        return reactor->parameter (parameterIndexOf (key)).get();
+        return parameterAt (parameterIndexOf (key));
+    }
+
+    float Instrument::parameterAt (int index) const
+    {
+        return reactor->parameter (index).get();
     }
 
     void Instrument::setParameter (const py::object& key, const py::object& value)
     {
-        const auto setting = settingOf (parameterIndexOf (key), value);
-        auto& settings = job.settings;
-        settings.erase (std::remove_if (settings.begin(), settings.end(),
-                                        [&setting] (const ParameterSetting& s) { return s.index == setting.index; }),
-                        settings.end());
-        settings.push_back (setting);
-        reactor->setParameterValue (setting.index, setting.value);
+        setParameters ({ settingOf (parameterIndexOf (key), value) });
+    }
+
+    void Instrument::setParameters (const std::vector<ParameterSetting>& settings)
+    {
+        for (const auto& setting : settings)
+        {
+            auto& kept = job.settings;
+            kept.erase (std::remove_if (kept.begin(), kept.end(), [&setting] (const ParameterSetting& s) { return s.index == setting.index; }),
+                        kept.end());
+            kept.push_back (setting);
+            reactor->setParameterValue (setting.index, setting.value);
+        }
     }
 
     py::bytes Instrument::state() const
@@ -105,18 +123,35 @@ namespace dorva::python
         return { std::move (render), saved, std::move (performance) };
     }
 
-    py::array_t<float> renderPrepared (const PreparedRender& render)
+    std::uint64_t certainBytes (const PreparedRender& render)
     {
+        const double rate = render.job.sampleRate;
+        const auto exact = exactLengthOf (render.job);
+        const auto frames = exact.has_value() ? *exact
+                                              : sampleAt (render.performance.endSeconds, rate)
+                                                    + (render.job.tailSeconds.has_value() ? sampleAt (*render.job.tailSeconds, rate) : 0);
+        return static_cast<std::uint64_t> (std::max<std::int64_t> (frames, 0)) * SampleStore::channels * sizeof (float);
+    }
+
+    py::array_t<float> renderPrepared (const PreparedRender& render, const py::object& check)
+    {
+        requireMemory (certainBytes (render), "the render's samples");
         SampleStore store;
+        SignalWatch watch (check);
         RenderResult result;
 
         {
             const py::gil_scoped_release unlocked;
-            result = renderToMemory (render.job, render.state, render.performance, store);
+            result = renderToMemory (render.job, render.state, render.performance, store, [&watch] { return watch.carryOn(); });
         }
 
+        watch.raiseIfStopped();
+
         if (! result.isOk())
-            throw std::bad_alloc();
+        {
+            PyErr_SetString (PyExc_MemoryError, result.error.c_str());
+            throw py::error_already_set();
+        }
 
         return arrayOf (store);
     }
@@ -135,10 +170,7 @@ namespace dorva::python
 
         if (! width.is_none())
         {
-            if (! isWholeNumber (width))
-                throw py::type_error ("width: a width in pixels is an int, not " + typeName (width));
-
-            refuseUnless (JobFields::readEditorWidth (wholeNumberText (width), look.editorWidth), "width");
+            refuseUnless (JobFields::readEditorWidth (numberText (width, "width"), look.editorWidth), "width");
         }
 
         RenderJob painted = job;
@@ -164,8 +196,10 @@ namespace dorva::python
 
     Instrument Instrument::unpickled (const py::tuple& pickled)
     {
+        const auto refuse = [] { return py::value_error ("not a pickled dorva.Instrument"); };
+
         if (pickled.size() != 5 || ! py::isinstance<py::list> (pickled[4]))
-            throw py::value_error ("not a pickled dorva.Instrument");
+            throw refuse();
 
         Instrument instrument (pickled[0], pickled[1]);
 
@@ -175,12 +209,18 @@ namespace dorva::python
         if (! pickled[3].is_none())
             instrument.setProgram (pickled[3]);
 
+        std::vector<ParameterSetting> settings;
+
         for (const auto& setting : py::reinterpret_borrow<py::list> (pickled[4]))
         {
+            if (! py::isinstance<py::tuple> (setting) || py::len (setting) != 2)
+                throw refuse();
+
             const auto pair = py::reinterpret_borrow<py::tuple> (setting);
-            instrument.setParameter (pair[0], pair[1]);
+            settings.push_back (settingOf (parameterIndexOf (pair[0]), pair[1]));
         }
 
+        instrument.setParameters (settings);
         return instrument;
     }
 }

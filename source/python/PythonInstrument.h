@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dorva::python
 {
@@ -38,6 +39,9 @@ namespace dorva::python
         Instrument (const Instrument& other);
         Instrument& operator= (const Instrument&) = delete;
 
+        // Becomes another instrument at its rate and block, set up the same way.
+        void assign (const Instrument& other);
+
         int rate() const noexcept { return static_cast<int> (job.sampleRate); }
         int block() const noexcept { return job.blockSize; }
 
@@ -45,7 +49,11 @@ namespace dorva::python
         void setProgram (const pybind11::object& number);
 
         float parameter (const pybind11::object& key) const;
+        float parameterAt (int index) const;
         void setParameter (const pybind11::object& key, const pybind11::object& value);
+
+        // Settings read and checked already (settingsOf), applied in order.
+        void setParameters (const std::vector<ParameterSetting>& settings);
 
         pybind11::bytes state() const;
         void setState (const pybind11::object& record);
@@ -60,6 +68,12 @@ namespace dorva::python
                                          const pybind11::object& maxLength, const pybind11::object& automation,
                                          const pybind11::object& events, const pybind11::object& duration,
                                          const pybind11::object& frames) const;
+
+        // The user's presets (PythonPresets.cpp): a preset file or a user preset by name loaded
+        // as the face loads it, after which the instrument is its state; and the current sound
+        // saved under a name in the user's folder (the file's path returned).
+        void loadPreset (const pybind11::object& pathOrName);
+        std::string savePreset (const pybind11::object& name, bool replace);
 
         pybind11::array_t<std::uint8_t> snapshot (const pybind11::object& width, bool english, bool demo) const;
 
@@ -77,6 +91,12 @@ namespace dorva::python
         void setUp();
     };
 
-    // Renders a prepared render, without the GIL while it runs.
-    pybind11::array_t<float> renderPrepared (const PreparedRender& render);
+    // The bytes a render's array takes at least: its exact length when it has one, else its
+    // frames up to the last event, and its tail when the tail's length is given.
+    std::uint64_t certainBytes (const PreparedRender& render);
+
+    // Renders a prepared render on the calling thread, without the GIL while it runs; Ctrl-C
+    // (and check, when it raises: see SignalWatch) stops it within a few milliseconds and raises.
+    // Refused at once (MemoryError) when the array cannot be had.
+    pybind11::array_t<float> renderPrepared (const PreparedRender& render, const pybind11::object& check = pybind11::none());
 }

@@ -69,15 +69,29 @@ namespace dorva
     }
 
     RenderResult renderToMemory (const RenderJob& job, const std::optional<juce::MemoryBlock>& state,
-                                 const Performance& performance, SampleStore& store)
+                                 const Performance& performance, SampleStore& store,
+                                 const std::function<bool()>& carryOn)
     {
         Reactor reactor;
         setUpInstrument (reactor, job, state);
+        bool stopped = false;
 
         const auto outcome = renderPerformance (
             reactor, performance, renderSettingsOf (job),
-            [&store] (const juce::AudioBuffer<float>& block, int numSamples) { return store.append (block, numSamples); },
+            [&] (const juce::AudioBuffer<float>& block, int numSamples)
+            {
+                if (carryOn && ! carryOn())
+                {
+                    stopped = true;
+                    return false;
+                }
+
+                return store.append (block, numSamples);
+            },
             {});
+
+        if (stopped)
+            return { RenderFailure::stopped, "the render was stopped" };
 
         if (outcome != RenderOutcome::complete)
             return { RenderFailure::outOfMemory,

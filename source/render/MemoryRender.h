@@ -11,6 +11,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace dorva
@@ -45,7 +46,9 @@ namespace dorva
     // One render of a performance through an instrument set up as the job says (its state
     // record, checked already, then its program and settings), at the job's rate and block,
     // with its tail and controllers; the job's files are not looked at. Safe on several
-    // threads at once; JUCE must be started.
+    // threads at once; JUCE must be started. carryOn, when given, is asked after each block
+    // whether to go on: false stops the render (RenderFailure::stopped).
     RenderResult renderToMemory (const RenderJob& job, const std::optional<juce::MemoryBlock>& state,
-                                 const Performance& performance, SampleStore& store);
+                                 const Performance& performance, SampleStore& store,
+                                 const std::function<bool()>& carryOn = {});
 }

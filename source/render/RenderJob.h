@@ -7,6 +7,7 @@
 // arguments. Its values are checked where they enter: a record holds values in range.
 
 #include "ParameterCurve.h"
+#include "PresetText.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,7 @@ namespace dorva
         std::string inputPath;  // empty with the demo
         std::string outputPath;
         std::string statePath;  // empty when no state is restored
+        std::optional<presets::UserPreset> preset; // a user preset, applied after the state
         std::optional<int> program; // the bank index, 0 to programCount - 1 (typed as its number, one more)
         std::vector<ParameterSetting> settings; // in the order given
         double sampleRate = defaultRate;

@@ -13,7 +13,8 @@ namespace dorva
         none,
         unreadableInput,  // the MIDI file or the saved state cannot be read or is malformed
         unwritableOutput, // the output cannot be written
-        outOfMemory       // a render into memory found none left
+        outOfMemory,      // a render into memory found none left
+        stopped           // the front end asked the render to stop
     };
 
     struct RenderResult

@@ -14,5 +14,12 @@ namespace dorva
         static bool& keepsLayers (Panel& p) noexcept { return p.keepsLayers; }
         static juce::PopupMenu::Options programMenuOptions (Panel& p) { return p.programMenuOptions(); }
         static void takeProgramMenuResult (Panel* stillOpen, int result) { Panel::takeProgramMenuResult (stillOpen, result); }
+
+        // The user part of the program menu and the control menu, answered as the menus answer.
+        static void takeSoundsMenuResult (Panel& p, const ProgramMenu::UserSounds& sounds, int result) { p.takeSoundsMenuResult (sounds, result); }
+        static void takeControlMenuResult (Panel& p, int index, int result) { p.takeControlMenuResult (index, result); }
+        static juce::String typingLine (Panel& p) { return p.typingLineText (p.faceTexts[static_cast<std::size_t> (textIndex (p.reactor.language()))]); }
+        static juce::String statusNote (Panel& p) { return p.statusNote (p.faceTexts[static_cast<std::size_t> (textIndex (p.reactor.language()))]); }
+        static bool menuOpen (const Panel& p) noexcept { return p.programMenuOpen; }
     };
 }

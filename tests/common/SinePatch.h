@@ -83,13 +83,16 @@ namespace dorva
             Hosted::SetUp();
             ASSERT_NE (this->plugin, nullptr);
 
+            // JUCE's LV2 host makes a new instance when it prepares, from the port values it has
+            // sent: the values are set once it has.
+            this->plugin->prepareToPlay (Hosted::rate, Hosted::block);
+
             for (int i = firstMatrixIndex; i < parameterCount; ++i)
                 setPlain (i, 0.0f);
 
             for (const auto& [index, value] : sine::knobs)
                 setPlain (index, value);
 
-            this->plugin->prepareToPlay (Hosted::rate, Hosted::block);
             buffer.setSize (2, Hosted::block);
             render (1); // the parameter changes reach the processor with the first block
             this->plugin->prepareToPlay (Hosted::rate, Hosted::block);

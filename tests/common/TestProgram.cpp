@@ -1,6 +1,6 @@
 #include "TestProgram.h"
 
-#include "DesktopAtoms.h"
+#include "DisplayCheck.h"
 
 #include <juce_events/juce_events.h>
 
@@ -77,8 +77,8 @@ namespace dorva
 
         int status = 0;
         {
-            const DesktopAtoms desktop; // before JUCE opens the display and looks the atoms up
-            displayOpened.store (desktop.defined());
+            const DisplayCheck display; // before JUCE opens the display, and open while it runs
+            displayOpened.store (display.opened());
 
             const juce::ScopedJuceInitialiser_GUI juce;
             ::testing::InitGoogleTest (&argc, argv);

@@ -48,8 +48,18 @@ namespace dorva
     inline const InstalledRoot prefixRoot { "Prefix", scratch.getChildFile ("prefix"), "",
                                             scratch.getChildFile ("prefix").getFullPathName().toStdString() };
     inline const InstalledRoot unpackedRoot { "Unpacked", scratch.getChildFile ("unpacked"), "usr/", "/usr" };
+    inline const InstalledRoot unpackedPythonRoot { "UnpackedPython", scratch.getChildFile ("unpacked-python"), "usr/", "/usr" };
+
+    // What an install holds: everything (cmake --install), or one of the two Debian packages.
+    enum class Part
+    {
+        all,
+        instrument, // dorva-demo: all but the Python package
+        python      // python3-dorva: the Python package
+    };
 
     inline const juce::File package = scratch.getChildFile ("package/dorva.deb");
+    inline const juce::File pythonPackage = scratch.getChildFile ("package/python3-dorva.deb");
 
     inline const char* const appId = "com.kvarnlo.dorva";
     inline const std::vector<int> iconSizes { 16, 22, 24, 32, 48, 64, 96, 128 };
@@ -68,7 +78,7 @@ namespace dorva
         bool program = false;
     };
 
-    inline std::vector<ExpectedFile> expectedFiles (bool underUsr)
+    inline std::vector<ExpectedFile> expectedFiles (bool underUsr, Part part = Part::all)
     {
         const std::string vst3 = "lib/vst3/DORVA-DEMO.vst3/Contents/";
         const std::string lv2 = "lib/lv2/DORVA-DEMO.lv2/";
@@ -92,7 +102,6 @@ namespace dorva
             { "share/doc/dorva-demo/README.md" },
             { "share/doc/dorva-demo/copyright" },
             { "share/doc/dorva-demo/changelog.gz" },
-            { pythonFolder (underUsr) + "/" DORVA_PYTHON_MODULE_FILE },
         };
 
         for (int program = 0; program < ProgramBank::programCount; ++program)
@@ -104,17 +113,33 @@ namespace dorva
             files.push_back ({ "share/icons/hicolor/" + folder + "/apps/" + app + ".png" });
         }
 
+        // The Python package, with the documents its own Debian package carries.
+        const std::vector<ExpectedFile> python {
+            { pythonFolder (underUsr) + "/" DORVA_PYTHON_MODULE_FILE },
+            { pythonFolder (underUsr) + "/dorva/__init__.py" },
+            { pythonFolder (underUsr) + "/dorva/__init__.pyi" },
+            { pythonFolder (underUsr) + "/dorva/py.typed" },
+            { "share/doc/python3-dorva/copyright" },
+            { "share/doc/python3-dorva/changelog.gz" },
+        };
+
+        if (part == Part::python)
+            return python;
+
+        if (part == Part::all)
+            files.insert (files.end(), python.begin(), python.end());
+
         return files;
     }
 
     // A tree as lines "d755 usr/lib/vst3" and "f644 usr/lib/vst3/...", sorted: what a listing
     // of a folder holding the files below `lead` must show, its folders included, for an
     // install under /usr or under another prefix.
-    inline juce::StringArray expectedListing (const std::string& lead, bool underUsr)
+    inline juce::StringArray expectedListing (const std::string& lead, bool underUsr, Part part = Part::all)
     {
         juce::StringArray lines;
 
-        for (const auto& file : expectedFiles (underUsr))
+        for (const auto& file : expectedFiles (underUsr, part))
         {
             const auto path = lead + file.path;
             lines.addIfNotAlreadyThere (juce::String (file.program ? "f755 " : "f644 ") + path);

@@ -7,13 +7,37 @@
 
 using namespace dorva;
 
-// The Debian package's control fields, its dependencies and what lintian says of it.
+// The Debian packages' control fields, their dependencies and what lintian says of them: the
+// instrument's package, which needs no Python, and python3-dorva, the Python package's.
 
 namespace
 {
-    juce::String field (const juce::String& name)
+    struct PackageFacts
     {
-        const auto shown = run ({ "dpkg-deb", "--field", package.getFullPathName(), name });
+        const char* name;
+        const juce::File* deb;
+        const char* section;
+        std::vector<std::string> binaries; // below /usr
+        bool python;                       // whether it depends on the interpreter
+    };
+
+    std::ostream& operator<< (std::ostream& out, const PackageFacts& facts) { return out << facts.name; }
+
+    const PackageFacts instrumentPackage { "dorva-demo", &package, "sound",
+                                           { "bin/DORVA-DEMO", "bin/dorva-render", "lib/lv2/DORVA-DEMO.lv2/libDORVA-DEMO.so",
+                                             "lib/clap/kvarnlo/DORVA-DEMO.clap",
+                                             std::string ("lib/vst3/DORVA-DEMO.vst3/Contents/") + vst3Architecture + "/DORVA-DEMO.so" },
+                                           false };
+    const PackageFacts pythonModulePackage { "python3-dorva", &pythonPackage, "python",
+                                             { pythonFolder (true) + "/" DORVA_PYTHON_MODULE_FILE }, true };
+
+    class DebianPackageOf : public ::testing::TestWithParam<PackageFacts>
+    {
+    };
+
+    juce::String field (const juce::File& deb, const juce::String& name)
+    {
+        const auto shown = run ({ "dpkg-deb", "--field", deb.getFullPathName(), name });
         EXPECT_EQ (shown.exitCode, 0) << shown.output;
         return juce::String (shown.output).trimEnd();
     }
@@ -64,49 +88,52 @@ namespace
     }
 }
 
-TEST (Package, ControlFieldsNameItsIdentity)
+TEST_P (DebianPackageOf, ControlFieldsNameItsIdentity)
 {
+    const auto& facts = GetParam();
     const std::pair<const char*, juce::String> fields[] {
-        { "Package", "dorva-demo" },
+        { "Package", facts.name },
         { "Version", "1.0.0" },
-        { "Section", "sound" },
+        { "Section", facts.section },
         { "Priority", "optional" },
         { "Maintainer", DORVA_PACKAGE_MAINTAINER },
         { "Architecture", juce::String (run ({ "dpkg", "--print-architecture" }).output).trim() },
     };
 
     for (const auto& [name, value] : fields)
-        EXPECT_EQ (field (name), value) << name;
+        EXPECT_EQ (field (*facts.deb, name), value) << name;
 
     // A one-line synopsis, then an extended description.
-    const auto description = juce::StringArray::fromLines (field ("Description"));
+    const auto description = juce::StringArray::fromLines (field (*facts.deb, "Description"));
     ASSERT_GE (description.size(), 3);
     EXPECT_TRUE (description[0].isNotEmpty() && description[0].length() < 80) << description[0];
     EXPECT_TRUE (description[1].startsWith (" ")) << description[1];
 }
 
-TEST (Package, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
+TEST_P (DebianPackageOf, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
 {
-    const auto depends = field ("Depends");
+    const auto& facts = GetParam();
+    const auto depends = field (*facts.deb, "Depends");
     const auto named = packageNames (depends);
 
     // dpkg-shlibdeps writes each with the least version the binaries need; the Python module
-    // names the interpreters it runs in, from one version up to the next.
+    // names the interpreters it runs in, from one version up to the next, and only it: the
+    // instrument's package names no Python at all, nor does it recommend numpy.
     juce::StringArray relations;
     relations.addTokens (depends, ",", "");
     for (const auto& relation : relations)
         EXPECT_TRUE (relation.contains ("(>= ") || relation.trim().startsWith ("python3 (<< ")) << relation;
-    EXPECT_TRUE (named.count ("python3") > 0) << depends;
+    EXPECT_EQ (named.count ("python3") > 0, facts.python) << depends;
+    const auto recommends = field (*facts.deb, "Recommends");
+    EXPECT_EQ (recommends.contains ("python"), facts.python) << recommends;
+    if (! facts.python)
+        EXPECT_FALSE (depends.containsIgnoreCase ("python")) << depends;
 
-    const std::string binaries[] { "bin/DORVA-DEMO", "bin/dorva-render",
-                                   "lib/lv2/DORVA-DEMO.lv2/libDORVA-DEMO.so", "lib/clap/kvarnlo/DORVA-DEMO.clap",
-                                   std::string ("lib/vst3/DORVA-DEMO.vst3/Contents/") + vst3Architecture + "/DORVA-DEMO.so",
-                                   pythonFolder (true) + "/" DORVA_PYTHON_MODULE_FILE };
-
+    const auto& root = facts.python ? unpackedPythonRoot : unpackedRoot;
     std::map<juce::String, juce::StringArray> needed; // library -> the binaries that need it
-    for (const auto& binary : binaries)
+    for (const auto& binary : facts.binaries)
     {
-        const auto libraries = neededLibraries (unpackedRoot.installed (binary));
+        const auto libraries = neededLibraries (root.installed (binary));
         EXPECT_FALSE (libraries.isEmpty()) << binary;
         for (const auto& library : libraries)
             needed[library].add (binary);
@@ -131,10 +158,10 @@ TEST (Package, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
     }
 }
 
-TEST (Package, LintianFindsNoErrorAndNoMissingHardening)
+TEST_P (DebianPackageOf, LintianFindsNoErrorAndNoMissingHardening)
 {
     const auto checked = run ({ "lintian", "--tag-display-limit", "0", "--display-info", "--pedantic",
-                                package.getFullPathName() }, 600000);
+                                GetParam().deb->getFullPathName() }, 600000);
     std::cout << checked.output;
 
     // Every binary is built with Debian's hardening flags (cmake/Hardening.cmake): lintian's
@@ -153,3 +180,9 @@ TEST (Package, LintianFindsNoErrorAndNoMissingHardening)
 
     EXPECT_EQ (checked.exitCode, 0) << checked.output;
 }
+
+INSTANTIATE_TEST_SUITE_P (Each, DebianPackageOf, ::testing::Values (instrumentPackage, pythonModulePackage),
+                          [] (const ::testing::TestParamInfo<PackageFacts>& named)
+                          {
+                              return std::string (named.param.python ? "Python" : "Instrument");
+                          });

@@ -76,8 +76,16 @@ namespace
             EXPECT_TRUE (inHelp.count (option) > 0) << option << " is in the manual page, not in --help";
     }
 
-    // Debian's interpreter imports the module from the installed folder and renders with it.
-    TEST_P (InstalledPrograms, PythonModuleImportsAndRendersFromTheInstalledFolder)
+    INSTANTIATE_TEST_SUITE_P (EachWay, InstalledPrograms, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
+                              CaseName {});
+
+    class InstalledPython : public ::testing::TestWithParam<InstalledRoot>
+    {
+    };
+
+    // Debian's interpreter imports the package from the installed folder (python3-dorva's files
+    // in the Debian package's case) and renders with it.
+    TEST_P (InstalledPython, ModuleImportsAndRendersFromTheInstalledFolder)
     {
         const auto folder = GetParam().installed (pythonFolder (GetParam().prefix == "/usr"));
         const auto rendered = run ({ "PYTHONPATH=" + folder.getFullPathName(), "PYTHONNOUSERSITE=1", DORVA_PYTHON, "-c",
@@ -89,6 +97,6 @@ namespace
         EXPECT_EQ (lines[1], "(2, 72000)");
     }
 
-    INSTANTIATE_TEST_SUITE_P (EachWay, InstalledPrograms, ::testing::Values (stagedRoot, prefixRoot, unpackedRoot),
+    INSTANTIATE_TEST_SUITE_P (EachWay, InstalledPython, ::testing::Values (stagedRoot, prefixRoot, unpackedPythonRoot),
                               CaseName {});
 }

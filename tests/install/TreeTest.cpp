@@ -39,9 +39,9 @@ namespace
 
     // The package's data archive, as `dpkg-deb --contents` lists it ("drwxr-xr-x root/root 0
     // 2026-12-21 17:00 ./usr/"), in the form of expectedListing; every entry owned by root.
-    juce::StringArray listPackage()
+    juce::StringArray listPackage (const juce::File& deb)
     {
-        const auto listed = run ({ "dpkg-deb", "--contents", package.getFullPathName() });
+        const auto listed = run ({ "dpkg-deb", "--contents", deb.getFullPathName() });
         EXPECT_EQ (listed.exitCode, 0) << listed.output;
 
         juce::StringArray lines;
@@ -78,6 +78,7 @@ namespace
         const char* name;
         std::string lead;
         juce::StringArray (*list)();
+        Part part = Part::all;
     };
 
     std::ostream& operator<< (std::ostream& out, const Listing& listing) { return out << listing.name; }
@@ -90,7 +91,7 @@ namespace
     {
         const auto& listing = GetParam();
         const auto found = listing.list();
-        const auto expected = expectedListing (listing.lead, listing.lead == "usr/");
+        const auto expected = expectedListing (listing.lead, listing.lead == "usr/", listing.part);
 
         for (const auto& line : expected)
             EXPECT_TRUE (found.contains (line)) << "missing: " << line;
@@ -104,14 +105,30 @@ namespace
         ::testing::Values (
             Listing { "DestDir", "usr/", [] { return listFolder (stagedRoot.folder); } },
             Listing { "Prefix", "", [] { return listFolder (prefixRoot.folder); } },
-            Listing { "PackageContents", "usr/", listPackage },
-            Listing { "PackageUnpacked", "usr/", [] { return listFolder (unpackedRoot.folder); } }),
+            Listing { "PackageContents", "usr/", [] { return listPackage (package); }, Part::instrument },
+            Listing { "PackageUnpacked", "usr/", [] { return listFolder (unpackedRoot.folder); }, Part::instrument },
+            Listing { "PythonPackageContents", "usr/", [] { return listPackage (pythonPackage); }, Part::python },
+            Listing { "PythonPackageUnpacked", "usr/", [] { return listFolder (unpackedPythonRoot.folder); }, Part::python }),
         CaseName {});
+
+    struct DebianPackage
+    {
+        const char* name;
+        const juce::File* deb;
+        Part part;
+    };
+
+    std::ostream& operator<< (std::ostream& out, const DebianPackage& debian) { return out << debian.name; }
+
+    class InstalledPackage : public ::testing::TestWithParam<DebianPackage>
+    {
+    };
 
     // dpkg installs the package into a root of its own (with a database of its own, in which the
     // libraries it depends on are not installed) and removes every file of it again.
-    TEST (DebianPackage, InstallsAndPurgesCleanlyInARootOfItsOwn)
+    TEST_P (InstalledPackage, InstallsAndPurgesCleanlyInARootOfItsOwn)
     {
+        const auto& debian = GetParam();
         const ScratchFolder root;
         for (const auto* folder : { "var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log" })
             ASSERT_TRUE (root.file (folder).createDirectory());
@@ -121,19 +138,27 @@ namespace
         const juce::StringArray dpkg { "dpkg", "--root=" + root.folder.getFullPathName(), "--force-not-root", "--force-depends" };
 
         auto install = dpkg;
-        install.addArray ({ "--install", package.getFullPathName() });
+        install.addArray ({ "--install", debian.deb->getFullPathName() });
         const auto installed = run (install);
         ASSERT_EQ (installed.exitCode, 0) << installed.output;
 
         const auto status = run ({ "dpkg-query", "--admindir=" + root.file ("var/lib/dpkg").getFullPathName(),
-                                   "--show", "--showformat=${Status}", "dorva-demo" });
+                                   "--show", "--showformat=${Status}", debian.name });
         EXPECT_EQ (status.output, "install ok installed");
-        EXPECT_EQ (listFolder (root.file ("usr")), expectedListing ("", true));
+        EXPECT_EQ (listFolder (root.file ("usr")), expectedListing ("", true, debian.part));
 
         auto purge = dpkg;
-        purge.addArray ({ "--purge", "dorva-demo" });
+        purge.addArray ({ "--purge", debian.name });
         const auto purged = run (purge);
         ASSERT_EQ (purged.exitCode, 0) << purged.output;
         EXPECT_EQ (root.names(), juce::StringArray { "var" });
     }
+
+    INSTANTIATE_TEST_SUITE_P (EachPackage, InstalledPackage,
+                              ::testing::Values (DebianPackage { "dorva-demo", &package, Part::instrument },
+                                                 DebianPackage { "python3-dorva", &pythonPackage, Part::python }),
+                              [] (const ::testing::TestParamInfo<DebianPackage>& named)
+                              {
+                                  return std::string (named.param.part == Part::python ? "Python" : "Instrument");
+                              });
 }

@@ -1,7 +1,9 @@
 # Installs the build the three ways a user installs it, into a scratch folder:
 #   staged/    `cmake --install --prefix /usr` with DESTDIR=staged (as a distribution stages it)
 #   prefix/    `cmake --install --prefix prefix` (an install of one's own, used where it lands)
-#   package/   the .deb that `cpack -G DEB` makes, and unpacked/ its files after `dpkg-deb -x`
+#   package/   the two .deb files that `cpack -G DEB` makes, the instrument's (dorva.deb) and the
+#              Python package's (python3-dorva.deb), and unpacked/ and unpacked-python/ their
+#              files after `dpkg-deb -x`
 # Run as `cmake -DBUILD=... -DCONFIG=... -DSCRATCH=... -DCPACK=... -P stage.cmake`.
 
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -22,8 +24,17 @@ run("${CPACK}" -G DEB --config "${BUILD}/CPackConfig.cmake" -C "${CONFIG}" -B "$
 file(REMOVE_RECURSE "${SCRATCH}/package/_CPack_Packages")
 file(GLOB packages "${SCRATCH}/package/*.deb")
 list(LENGTH packages count)
-if(NOT count EQUAL 1)
-    message(FATAL_ERROR "cpack made ${count} packages: ${packages}")
+if(NOT count EQUAL 2)
+    message(FATAL_ERROR "cpack made ${count} packages, not two: ${packages}")
 endif()
-file(RENAME "${packages}" "${SCRATCH}/package/dorva.deb")
-run(dpkg-deb -x "${SCRATCH}/package/dorva.deb" "${SCRATCH}/unpacked")
+foreach(name_file_folder "dorva-demo;dorva;unpacked" "python3-dorva;python3-dorva;unpacked-python")
+    list(GET name_file_folder 0 name)
+    list(GET name_file_folder 1 file)
+    list(GET name_file_folder 2 folder)
+    file(GLOB made "${SCRATCH}/package/${name}_*.deb")
+    if(NOT made)
+        message(FATAL_ERROR "cpack made no package ${name}: ${packages}")
+    endif()
+    file(RENAME "${made}" "${SCRATCH}/package/${file}.deb")
+    run(dpkg-deb -x "${SCRATCH}/package/${file}.deb" "${SCRATCH}/${folder}")
+endforeach()

@@ -23,11 +23,11 @@ namespace dorva
         return loadBuilt<juce::LV2PluginFormat> (builtLv2Bundle(), rate, block);
     }
 
-    // The identifier JUCE's LV2 host gives a parameter: its URI, which JUCE's LV2 wrapper makes
-    // from the plug-in's URI and our identifier, marked as a designation.
+    // The identifier JUCE's LV2 host gives a parameter: its control port's symbol (our identifier),
+    // marked as a symbol.
     inline juce::String hostedParameterId (int index)
     {
-        return juce::String ("des:") + pluginUri + ":" + juce::String (parameterId (index));
+        return juce::String ("sym:") + juce::String (parameterId (index));
     }
 
     inline juce::HostedAudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, int index)
@@ -63,8 +63,7 @@ namespace dorva
             }
         }
 
-        // The parameter an LV2 host sees for our index i. JUCE's LV2 host lists the plug-in's
-        // parameters in the order of their URIs ("r0", "r1", "r10", ...) after the bypass.
+        // The parameter an LV2 host sees for our index i.
         juce::HostedAudioProcessorParameter& parameter (int index) { return *ours[static_cast<std::size_t> (index)]; }
 
         // One block of silence with no events: what the host has changed reaches the plug-in, and

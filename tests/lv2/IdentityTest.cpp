@@ -66,9 +66,9 @@ TEST_F (HostedBundle, ShowsOurNinetySixParametersWithTheirIdentifiersSwedishName
         EXPECT_NEAR (hosted.getValue(), (defaults[i] - parameterMinimum (i)) / range, 1.0e-6f) << i;
     }
 
-    // Besides ours the host shows only the bypass that the wrapper's "enabled" port offers.
+    // The host shows ours alone, in the table's order (the ports' order).
     const auto& list = plugin->getParameters();
-    ASSERT_EQ (list.size(), parameterCount + 1);
-    ASSERT_NE (plugin->getBypassParameter(), nullptr);
-    EXPECT_EQ (list[0], plugin->getBypassParameter());
+    ASSERT_EQ (list.size(), parameterCount);
+    for (int i = 0; i < parameterCount; ++i)
+        EXPECT_EQ (list[i], &parameter (i)) << i;
 }

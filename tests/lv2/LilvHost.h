@@ -1,11 +1,12 @@
 #pragma once
 
 // An LV2 host of our own on lilv, the library real LV2 hosts (jalv, Ardour, Carla) are built on:
-// the world of the built bundle alone, an instance made with the features JUCE's LV2 wrapper
-// asks for and its ports connected, the presets and states applied as lilv applies them, what
-// the instance saves through its state interface, and the values it announces on its output
-// port (patch:Set messages). It has a program of its own: JUCE's LV2 hosting carries a copy of
-// lilv that would meet the system's in one process.
+// the world of the built bundle alone; an instance made with the features hosts give, its
+// control ports the host's floats (at their defaults until set), its events a sequence the test
+// fills, its output two channels; presets and sessions applied and saved as lilv does it for
+// jalv and Ardour (port values and state), and what the instance saves through its state
+// interface. It has a program of its own: JUCE's LV2 hosting carries a copy of lilv that would
+// meet the system's in one process.
 
 #include "SearchPath.h"
 
@@ -26,7 +27,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wcast-align", "-Wzero-as-null-pointer-con
 #endif
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
-#include <lv2/patch/patch.h>
+#include <lv2/midi/midi.h>
+#include <lv2/parameters/parameters.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -34,6 +36,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,22 +128,32 @@ namespace dorva::lilvhost
     struct StateDeleter { void operator() (LilvState* s) const { lilv_state_free (s); } };
     using State = std::unique_ptr<LilvState, StateDeleter>;
 
-    // The plain value each parameter index was announced with, the last one of each.
-    using Announced = std::map<int, float>;
+    inline constexpr std::uint32_t controlPortCount = 96;
+    inline constexpr std::uint32_t eventsPort = 96, leftPort = 97, rightPort = 98;
 
-    // One instance of the plug-in, its ports connected, activated.
+    // An event for the events port: raw MIDI bytes at a frame.
+    struct MidiEvent
+    {
+        std::int64_t frame = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    // One instance of the plug-in, its ports connected, not yet active.
     class Instance
     {
     public:
-        static constexpr double rate = 48000.0;
-        static constexpr std::int32_t block = 256;
+        static constexpr double defaultRate = 48000.0;
+        static constexpr std::int32_t defaultBlock = 256;
 
-        explicit Instance (World& w) : world (w)
+        explicit Instance (World& w, double rateIn = defaultRate, std::int32_t maxBlock = defaultBlock) : world (w), rate (rateIn)
         {
-            blockOption = block;
+            blockOption = maxBlock;
+            rateOption = static_cast<float> (rate);
             options[0] = { LV2_OPTIONS_INSTANCE, 0, world.urids.map (LV2_BUF_SIZE__maxBlockLength),
                            sizeof (std::int32_t), world.urids.map (LV2_ATOM__Int), &blockOption };
-            options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+            options[1] = { LV2_OPTIONS_INSTANCE, 0, world.urids.map (LV2_PARAMETERS__sampleRate),
+                           sizeof (float), world.urids.map (LV2_ATOM__Float), &rateOption };
+            options[2] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
 
             features = { LV2_Feature { LV2_URID__map, &world.urids.mapFeature },
                          LV2_Feature { LV2_URID__unmap, &world.urids.unmapFeature },
@@ -153,24 +167,25 @@ namespace dorva::lilvhost
             if (instance == nullptr)
                 return;
 
-            for (auto& channel : audio)
-                channel.assign (static_cast<std::size_t> (block), 0.0f);
-
-            connect ("audio_out_1", audio[0].data());
-            connect ("audio_out_2", audio[1].data());
-            connect ("in", input.data());
-            connect ("out", output.data());
-            connect ("latency", &latency);
-            connect ("freeWheeling", &freeWheeling);
-            connect ("enabled", &enabled);
-            lilv_instance_activate (instance);
+            // The host's controls start at the ports' defaults, as jalv and Ardour start them.
+            std::vector<float> defaults (lilv_plugin_get_num_ports (world.plugin));
+            lilv_plugin_get_port_ranges_float (world.plugin, nullptr, nullptr, defaults.data());
+            for (std::uint32_t i = 0; i < controlPortCount; ++i)
+            {
+                controls[i] = defaults[i];
+                lilv_instance_connect_port (instance, i, &controls[i]);
+            }
+            lilv_instance_connect_port (instance, eventsPort, inputAtoms.data());
+            setBlockSize (static_cast<std::size_t> (maxBlock));
+            emptySequence();
         }
 
         ~Instance()
         {
             if (instance == nullptr)
                 return;
-            lilv_instance_deactivate (instance);
+            if (active)
+                lilv_instance_deactivate (instance);
             lilv_instance_free (instance);
         }
 
@@ -178,34 +193,98 @@ namespace dorva::lilvhost
         Instance& operator= (const Instance&) = delete;
 
         bool made() const { return instance != nullptr; }
+        LilvInstance* raw() const { return instance; }
 
-        // One block with no events; what the plug-in announced in it.
-        Announced run()
+        void activate() { lilv_instance_activate (instance); active = true; }
+        void deactivate() { lilv_instance_deactivate (instance); active = false; }
+
+        float& control (int index) { return controls[static_cast<std::size_t> (index)]; }
+
+        // The output buffers: room for blocks of up to frames.
+        void setBlockSize (std::size_t frames)
         {
-            auto* in = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
-            in->atom.type = world.urids.map (LV2_ATOM__Sequence);
-            in->atom.size = sizeof (LV2_Atom_Sequence_Body);
-            in->body.unit = 0;
-            in->body.pad = 0;
-
-            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
-            out->atom.type = world.urids.map (LV2_ATOM__Chunk);
-            out->atom.size = static_cast<std::uint32_t> (output.size() * sizeof (output[0]) - sizeof (LV2_Atom));
-
-            lilv_instance_run (instance, static_cast<std::uint32_t> (block));
-            return announcedIn (*out);
+            for (auto& channel : audio)
+                channel.assign (frames, 0.0f);
+            lilv_instance_connect_port (instance, leftPort, audio[0].data());
+            lilv_instance_connect_port (instance, rightPort, audio[1].data());
         }
 
-        // A preset of the bundle, as a host applies it: its description loaded, its state restored.
+        const std::vector<float>& left() const { return audio[0]; }
+        const std::vector<float>& right() const { return audio[1]; }
+
+        // One block, with these MIDI events in the sequence.
+        void run (std::uint32_t frames, const std::vector<MidiEvent>& events = {})
+        {
+            emptySequence();
+            for (const auto& e : events)
+                append (e.frame, world.urids.map (LV2_MIDI__MidiEvent), e.bytes.data(), static_cast<std::uint32_t> (e.bytes.size()));
+            lilv_instance_run (instance, frames);
+        }
+
+        // One block with the sequence as the test wrote it (a hostile host's).
+        void runRaw (std::uint32_t frames, const std::function<void (std::vector<std::uint64_t>&)>& write)
+        {
+            emptySequence();
+            write (inputAtoms);
+            lilv_instance_run (instance, frames);
+        }
+
+        // Writes an event into the sequence after those already there.
+        void append (std::int64_t frame, LV2_URID type, const void* body, std::uint32_t size)
+        {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (inputAtoms.data());
+            const std::uint32_t at = sizeof (LV2_Atom) + sequence->atom.size;
+            const std::uint32_t need = lv2_atom_pad_size (static_cast<std::uint32_t> (sizeof (LV2_Atom_Event)) + size);
+            if (at + need > inputAtoms.size() * sizeof (std::uint64_t))
+                return;
+            auto* event = reinterpret_cast<LV2_Atom_Event*> (reinterpret_cast<std::uint8_t*> (inputAtoms.data()) + at);
+            event->time.frames = frame;
+            event->body.type = type;
+            event->body.size = size;
+            std::memcpy (event + 1, body, size);
+            sequence->atom.size += need;
+        }
+
+        Urids& urids() { return world.urids; }
+        std::vector<std::uint64_t>& input() { return inputAtoms; }
+
+        // A preset or a saved session as a host applies it: its state restored, then its port
+        // values written to the host's controls.
+        bool apply (const LilvState* state)
+        {
+            if (state == nullptr)
+                return false;
+            lilv_state_restore (state, instance, &Instance::setPortValue, this, 0, featureList.data());
+            return true;
+        }
+
         bool applyPreset (const LilvNode* preset)
         {
             lilv_world_load_resource (world.world, preset);
             const State state (lilv_state_new_from_world (world.world, &world.urids.mapFeature, preset));
-            return restore (state.get());
+            return apply (state.get());
         }
 
-        // A state as a host keeps it in a session: the property JUCE's wrapper saves, holding
-        // these bytes in JUCE's base 64, read by lilv from Turtle.
+        // A session as jalv and Ardour keep it: the folder lilv saves, read back.
+        bool restoreSession (const std::string& folder)
+        {
+            const State state (lilv_state_new_from_file (world.world, &world.urids.mapFeature, nullptr, (folder + "/state.ttl").c_str()));
+            return apply (state.get());
+        }
+
+        // The session saved into folder (the host's controls and the instance's state).
+        bool saveSession (const std::string& folder)
+        {
+            const State state (lilv_state_new_from_instance (world.plugin, instance, &world.urids.mapFeature, nullptr, nullptr, nullptr,
+                                                             nullptr, &Instance::portValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                             featureList.data()));
+            return state != nullptr
+                && lilv_state_save (world.world, &world.urids.mapFeature, &world.urids.unmapFeature, state.get(), nullptr,
+                                    folder.c_str(), "state.ttl") == 0;
+        }
+
+        // A state as a host keeps it in a session: the instance's property, holding these
+        // bytes in JUCE's base 64, read by lilv from Turtle; no port values.
         bool restoreRecord (const juce::MemoryBlock& record)
         {
             const auto text = std::string ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -214,7 +293,7 @@ namespace dorva::lilvhost
                                            "\tlv2:appliesTo <") + pluginUri + "> ;\n"
                               "\tstate:state [ <" + pluginUri + ":StateString> \"" + record.toBase64Encoding().toStdString() + "\" ] .\n";
             const State state (lilv_state_new_from_string (world.world, &world.urids.mapFeature, text.c_str()));
-            return restore (state.get());
+            return apply (state.get());
         }
 
         // What the plug-in saves through its state interface, the record out of JUCE's base 64.
@@ -242,67 +321,52 @@ namespace dorva::lilvhost
         }
 
     private:
-        void connect (const char* symbol, void* data)
+        static void setPortValue (const char* symbol, void* h, const void* value, std::uint32_t size, std::uint32_t type)
         {
-            const Node node (lilv_new_string (world.world, symbol));
-            if (const auto* port = lilv_plugin_get_port_by_symbol (world.plugin, node.get()))
-                lilv_instance_connect_port (instance, lilv_port_get_index (world.plugin, port), data);
+            auto& self = *static_cast<Instance*> (h);
+            const Node name (lilv_new_string (self.world.world, symbol));
+            const auto* port = lilv_plugin_get_port_by_symbol (self.world.plugin, name.get());
+            if (port == nullptr || size != sizeof (float) || type != self.world.urids.map (LV2_ATOM__Float))
+                return;
+            const auto index = lilv_port_get_index (self.world.plugin, port);
+            if (index < controlPortCount)
+                std::memcpy (&self.controls[index], value, sizeof (float));
         }
 
-        bool restore (const LilvState* state)
+        static const void* portValue (const char* symbol, void* h, std::uint32_t* size, std::uint32_t* type)
         {
-            if (state == nullptr)
-                return false;
-            lilv_state_restore (state, instance, nullptr, nullptr, 0, featureList.data());
-            return true;
+            auto& self = *static_cast<Instance*> (h);
+            const Node name (lilv_new_string (self.world.world, symbol));
+            const auto* port = lilv_plugin_get_port_by_symbol (self.world.plugin, name.get());
+            const auto index = port != nullptr ? lilv_port_get_index (self.world.plugin, port) : controlPortCount;
+            if (index >= controlPortCount)
+                return nullptr;
+            *size = sizeof (float);
+            *type = self.world.urids.map (LV2_ATOM__Float);
+            return &self.controls[index];
         }
 
-        // The patch:Set messages of a sequence, by parameter index: "<plug-in URI>:rN" is N.
-        Announced announcedIn (const LV2_Atom_Sequence& sequence)
+        void emptySequence()
         {
-            const auto object = world.urids.map (LV2_ATOM__Object);
-            const auto set = world.urids.map (LV2_PATCH__Set);
-            const auto property = world.urids.map (LV2_PATCH__property);
-            const auto value = world.urids.map (LV2_PATCH__value);
-            const auto urid = world.urids.map (LV2_ATOM__URID);
-            const auto number = world.urids.map (LV2_ATOM__Float);
-            const std::string prefix = std::string (pluginUri) + ":r";
-
-            Announced announced;
-            for (const LV2_Atom_Event* event = lv2_atom_sequence_begin (&sequence.body);
-                 ! lv2_atom_sequence_is_end (&sequence.body, sequence.atom.size, event);
-                 event = lv2_atom_sequence_next (event))
-            {
-                if (event->body.type != object)
-                    continue;
-
-                const auto* body = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-                if (body->body.otype != set)
-                    continue;
-
-                const LV2_Atom* key = nullptr;
-                const LV2_Atom* given = nullptr;
-                lv2_atom_object_get (body, property, &key, value, &given, 0);
-                if (key == nullptr || given == nullptr || key->type != urid || given->type != number)
-                    continue;
-
-                const char* name = world.urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body);
-                if (name != nullptr && std::string (name).rfind (prefix, 0) == 0)
-                    announced[std::stoi (std::string (name).substr (prefix.size()))] = reinterpret_cast<const LV2_Atom_Float*> (given)->body;
-            }
-            return announced;
+            auto* in = reinterpret_cast<LV2_Atom_Sequence*> (inputAtoms.data());
+            in->atom.type = world.urids.map (LV2_ATOM__Sequence);
+            in->atom.size = sizeof (LV2_Atom_Sequence_Body);
+            in->body.unit = 0;
+            in->body.pad = 0;
         }
 
         World& world;
+        double rate;
         LilvInstance* instance = nullptr;
+        bool active = false;
         std::int32_t blockOption = 0;
-        std::array<LV2_Options_Option, 2> options {};
+        float rateOption = 0.0f;
+        std::array<LV2_Options_Option, 3> options {};
         std::array<LV2_Feature, 4> features {};
         std::vector<const LV2_Feature*> featureList;
+        std::array<float, controlPortCount> controls {};
         std::array<std::vector<float>, 2> audio;
-        std::vector<std::uint64_t> input = std::vector<std::uint64_t> (64, 0);
-        std::vector<std::uint64_t> output = std::vector<std::uint64_t> (8192, 0); // 64 kB, past the minimum the bundle asks
-        float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+        std::vector<std::uint64_t> inputAtoms = std::vector<std::uint64_t> (8192, 0);
         std::string saved;
     };
 }

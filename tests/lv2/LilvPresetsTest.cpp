@@ -1,13 +1,14 @@
 #include "CaseName.h"
 #include "LilvHost.h"
+#include "LilvReference.h"
 #include "Parameters.h"
 #include "ProgramBank.h"
 #include "Reactor.h"
 #include "SavedState.h"
-#include "StateRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -33,6 +34,16 @@ namespace
 
     std::string text (const LilvNode* node) { return node != nullptr ? lilv_node_as_string (node) : ""; }
 
+    // The label a program's preset has: its number in three digits and its name, as its VST3
+    // preset file is named, so that sorting by label keeps the bank's order.
+    std::string labelOf (int program)
+    {
+        const auto name = juce::String::fromUTF8 (ProgramBank::programName (program).c_str()).fromFirstOccurrenceOf (" ", false, false).trim();
+        auto number = std::to_string (program + 1);
+        number.insert (0, 3 - number.size(), '0');
+        return number + " " + name.toStdString();
+    }
+
     // The labels lilv gives for the subject as a host asks for them: of labels in several
     // languages, the one for the language the host runs in.
     std::vector<std::string> labelsOf (World& world, const LilvNode* subject)
@@ -45,36 +56,6 @@ namespace
         return labels;
     }
 
-    // What choosing the program in the face gives, as the record an instance then saves.
-    SavedState::Fields chosenInTheFace (int program, const SavedState::Fields& before)
-    {
-        Reactor reactor;
-        reactor.loadProgram (program);
-        auto fields = before;
-        fields.program = program;
-        fields.values = reactor.currentPatch();
-        return fields;
-    }
-
-    SavedState::Fields fieldsOf (const juce::MemoryBlock& record)
-    {
-        return SavedState::read (record.getData(), record.getSize()).value_or (SavedState::Fields { -1, -1, {}, -1, -1 });
-    }
-
-    // Every parameter announced once with the value the instance holds: a knob bit for bit, a
-    // depth to within what its way through the normalised value (v + 1) / 2 and back rounds.
-    void expectAnnounced (const Announced& announced, const Patch& values)
-    {
-        ASSERT_EQ (announced.size(), static_cast<std::size_t> (parameterCount));
-        for (const auto& [index, value] : announced)
-        {
-            if (isMatrixIndex (index))
-                EXPECT_NEAR (value, values[index], 2.0f * std::numeric_limits<float>::epsilon()) << "parameter " << index;
-            else
-                EXPECT_EQ (std::bit_cast<std::uint32_t> (value), std::bit_cast<std::uint32_t> (values[index])) << "parameter " << index;
-        }
-    }
-
     class Lilv : public ::testing::Test
     {
     protected:
@@ -83,7 +64,7 @@ namespace
         World& world = World::shared();
     };
 
-    TEST_F (Lilv, ListsEachProgramOnceLabelledAsTheMenuNamesIt)
+    TEST_F (Lilv, ListsEachProgramOnceLabelledWithItsThreeDigitNumber)
     {
         const Node presetClass (world.uri (LV2_PRESETS__Preset));
         const Nodes related (lilv_plugin_get_related (world.plugin, presetClass.get()));
@@ -95,14 +76,17 @@ namespace
         std::set<std::string> expected;
         for (int program = 0; program < ProgramBank::programCount; ++program)
             expected.insert (presetUri (program));
-        EXPECT_EQ (listed, expected); // so JUCE's blank preset for the host's unnamed program is gone
+        EXPECT_EQ (listed, expected);
 
+        std::vector<std::string> labels;
         for (int program = 0; program < ProgramBank::programCount; ++program)
         {
             const Node preset (world.uri (presetUri (program)));
             lilv_world_load_resource (world.world, preset.get());
-            EXPECT_EQ (labelsOf (world, preset.get()), std::vector<std::string> { ProgramBank::programName (program) }) << presetUri (program);
+            EXPECT_EQ (labelsOf (world, preset.get()), std::vector<std::string> { labelOf (program) }) << presetUri (program);
+            labels.push_back (labelOf (program));
         }
+        EXPECT_TRUE (std::is_sorted (labels.begin(), labels.end()));
     }
 }
 
@@ -171,35 +155,9 @@ namespace
         CaseName());
 }
 
+
 namespace
 {
-    // One instance for the whole table, as a host applies one preset after another; before the
-    // first, a session state in English at a width of its own.
-    class PresetApplied : public ::testing::TestWithParam<int>
-    {
-    protected:
-        static void SetUpTestSuite()
-        {
-            instance = std::make_unique<Instance> (World::shared());
-            if (! instance->made())
-                return;
-
-            SavedState::Fields session;
-            session.program = 3;
-            session.english = 1;
-            session.editorWidth = 1500;
-            const auto record = SavedState::encode (session);
-            instance->restoreRecord (juce::MemoryBlock (record.data(), record.size()));
-            instance->run();
-            before = fieldsOf (instance->savedRecord());
-        }
-
-        static void TearDownTestSuite() { instance.reset(); }
-
-        static inline std::unique_ptr<Instance> instance;
-        static inline SavedState::Fields before;
-    };
-
     std::string programCaseName (const ::testing::TestParamInfo<int>& info)
     {
         auto number = std::to_string (info.param + 1);
@@ -207,81 +165,73 @@ namespace
         return "program_" + number;
     }
 
-    // Applying preset N is choosing program N in the face: the number and the 96 values the
-    // instance then saves, bit for bit, and the values it announces to the host. The language
-    // and the width stay those of the session.
-    TEST_P (PresetApplied, IsChoosingTheProgramInTheFaceAndKeepsLanguageAndWidth)
+    class PresetBeforeActivation : public ::testing::TestWithParam<int>
     {
-        ASSERT_TRUE (World::shared().plugin != nullptr && instance->made());
-        ASSERT_EQ (before.english, 1) << "the session state was not restored";
-        ASSERT_EQ (before.editorWidth, 1500);
+    };
 
+    // As a host opening a session applies a preset: restored, then activated, then played. From
+    // its first sample it sounds as the renderer's program does, and the instance holds what
+    // choosing the program in the face gives; the host's controls hold the program's values.
+    TEST_P (PresetBeforeActivation, SoundsAsTheRenderersProgramFromTheFirstSample)
+    {
+        auto& world = World::shared();
+        ASSERT_NE (world.plugin, nullptr);
         const int program = GetParam();
-        const Node preset (World::shared().uri (presetUri (program)));
-        ASSERT_TRUE (instance->applyPreset (preset.get())) << "lilv reads no state for " << presetUri (program);
-        const auto announced = instance->run();
 
-        const auto saved = fieldsOf (instance->savedRecord());
-        const auto expected = chosenInTheFace (program, before);
-        EXPECT_EQ (saved.program, expected.program);
-        for (int i = 0; i < parameterCount; ++i)
-            EXPECT_EQ (std::bit_cast<std::uint32_t> (saved.values[i]), std::bit_cast<std::uint32_t> (expected.values[i])) << "parameter " << i;
-        EXPECT_EQ (saved.english, 1);
-        EXPECT_EQ (saved.editorWidth, 1500);
-
-        expectAnnounced (announced, expected.values);
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Lilv, PresetApplied, ::testing::Range (0, ProgramBank::programCount), programCaseName);
-
-    // What an LV2 host shows for the parameters is what the instance announces: each value it is
-    // told of comes to its output port as a patch:Set. JUCE's LV2 wrapper answers no patch:Get, so
-    // without the announcement after instantiation a host that asks (Ardour) shows 0 for all.
-    TEST_F (Lilv, AnInstanceAnnouncesItsDefaultsInItsFirstBlockAndNothingAfter)
-    {
         Instance instance (world);
         ASSERT_TRUE (instance.made());
+        const Node preset (world.uri (presetUri (program)));
+        ASSERT_TRUE (instance.applyPreset (preset.get())) << "lilv reads no state for " << presetUri (program);
+        instance.activate();
 
-        expectAnnounced (instance.run(), defaultPatch());
-        EXPECT_TRUE (instance.run().empty());
+        const auto steps = heldNote (48);
+        const auto played = play (instance, steps);
+        const auto expected = playReference (steps, [program] (Reactor& r) { r.loadProgram (program); });
+        const auto difference = differenceOf (played, expected);
+        EXPECT_GT (energyOf (expected), 1.0e-3);
+        EXPECT_EQ (difference.count, 0u) << "first at frame " << difference.first / 2;
+
+        Reactor chosen;
+        chosen.loadProgram (program);
+        const auto record = instance.savedRecord();
+        const auto saved = SavedState::read (record.getData(), record.getSize());
+        ASSERT_TRUE (saved.has_value());
+        EXPECT_EQ (saved->program, program);
+        EXPECT_EQ (saved->english, 0);
+        EXPECT_EQ (saved->editorWidth, Reactor::defaultEditorWidth);
+        const auto values = ProgramBank::makeProgram (program);
+        for (int i = 0; i < parameterCount; ++i)
+        {
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (saved->values[i]), std::bit_cast<std::uint32_t> (chosen.parameter (i).get())) << "parameter " << i;
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (instance.control (i)), std::bit_cast<std::uint32_t> (values[i])) << "port " << i;
+        }
     }
 
-    TEST_F (Lilv, ARestoredStateIsAnnouncedAsTheInstanceHoldsIt)
-    {
-        Instance instance (world);
-        ASSERT_TRUE (instance.made());
-        instance.run();
+    INSTANTIATE_TEST_SUITE_P (Lilv, PresetBeforeActivation, ::testing::Range (0, ProgramBank::programCount), programCaseName);
 
-        // Irregular values, some beyond the ranges, so that a value announced for the wrong
-        // parameter, or as given rather than as held, shows.
-        SavedState::Fields state;
-        state.program = 77;
-        for (int i = 0; i < parameterCount; ++i)
-            state.values[i] = 1.5f * std::sin (static_cast<float> (i) * 2.3f) + (isMatrixIndex (i) ? 0.0f : 0.5f);
-        const auto record = SavedState::encode (state);
+    // Applied to a playing instance that has a session's language and width, a preset changes
+    // the program and its values alone.
+    TEST (LilvPresets, KeepTheSessionsLanguageAndWidth)
+    {
+        Instance instance (World::shared());
+        ASSERT_TRUE (instance.made());
+        SavedState::Fields session;
+        session.program = 3;
+        session.english = 1;
+        session.editorWidth = 1500;
+        const auto record = SavedState::encode (session);
         ASSERT_TRUE (instance.restoreRecord (juce::MemoryBlock (record.data(), record.size())));
+        instance.activate();
+        instance.run (64);
 
-        const auto announced = instance.run();
-        const auto held = fieldsOf (instance.savedRecord());
-        EXPECT_EQ (held.program, 77);
-        expectAnnounced (announced, held.values);
-    }
-
-    // Values whose normalised form rounds them come back bit for bit through lilv's restore.
-    TEST_F (Lilv, ARestoredStateIsSavedAgainBitForBit)
-    {
-        Instance instance (world);
-        ASSERT_TRUE (instance.made());
-        instance.run();
-
-        SavedState::Fields state;
-        state.values = record::roundingPatch();
-        const auto saved = SavedState::encode (state);
-        ASSERT_TRUE (instance.restoreRecord (juce::MemoryBlock (saved.data(), saved.size())));
-        instance.run();
-
-        const auto held = fieldsOf (instance.savedRecord());
-        for (int i = 0; i < parameterCount; ++i)
-            EXPECT_EQ (std::bit_cast<std::uint32_t> (held.values[i]), std::bit_cast<std::uint32_t> (state.values[i])) << "parameter " << i;
+        const Node preset (World::shared().uri (presetUri (200)));
+        ASSERT_TRUE (instance.applyPreset (preset.get()));
+        instance.run (64);
+        const auto after = instance.savedRecord();
+        const auto saved = SavedState::read (after.getData(), after.getSize());
+        ASSERT_TRUE (saved.has_value());
+        EXPECT_EQ (saved->program, 200);
+        EXPECT_EQ (saved->english, 1);
+        EXPECT_EQ (saved->editorWidth, 1500);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The saved state as an LV2 host keeps it: a Turtle text (a preset) from the plug-in's state
-// interface, in which JUCE's LV2 wrapper stores what the processor saves, in JUCE's base 64, as
-// the string property <URI:StateString>.
+// The saved state as an LV2 host keeps it: a Turtle text (a preset) of the control ports' values
+// and of what the plug-in's state interface stores, the record the processor saves in JUCE's
+// base 64 (as JUCE's LV2 client stored it), as the string property <URI:StateString>.
 
 #include "HostedBundle.h"
 

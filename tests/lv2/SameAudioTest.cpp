@@ -98,11 +98,14 @@ namespace
         ASSERT_NE (lv2Plugin, nullptr);
         ASSERT_NE (vst3Plugin, nullptr);
 
-        lv2Plugin->prepareToPlay (rate, block);
+        // As a host opens a session: the state restored, then the instance prepared. (JUCE's LV2
+        // host makes a new instance when it prepares, restored from the old one's state: prepared
+        // first, the instance would start from the defaults as a restored state holds them.)
         lv2::restore (*lv2Plugin, lv2::withRecord (lv2::hostState (*lv2Plugin), record::bytesOf (record)));
-        vst3Plugin->prepareToPlay (rate, block);
+        lv2Plugin->prepareToPlay (rate, block);
         const auto vst3State = vst3::hostStateFor (record::bytesOf (record));
         vst3Plugin->setStateInformation (vst3State.getData(), static_cast<int> (vst3State.getSize()));
+        vst3Plugin->prepareToPlay (rate, block);
 
         const auto fromLv2 = play (*lv2Plugin);
         const auto fromVst3 = play (*vst3Plugin);

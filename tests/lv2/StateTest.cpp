@@ -7,7 +7,8 @@
 
 using namespace dorva;
 
-// The saved state as an LV2 host keeps it (Lv2State.h): our record alone, inside the host's text.
+// The saved state as an LV2 host keeps it (Lv2State.h): the control ports' values and our record,
+// inside the host's text.
 
 namespace
 {
@@ -56,29 +57,33 @@ namespace
         juce::MidiBuffer midi;
         other->processBlock (buffer, midi);
 
+        // The host's own values come back within what lilv keeps of its control ports (8 decimals).
         for (int i = 0; i < parameterCount; ++i)
-            EXPECT_EQ (record::bitsOf (findParameter (*other, i)->getValue()), record::bitsOf (parameter (i).getValue())) << i;
+            EXPECT_NEAR (findParameter (*other, i)->getValue(), parameter (i).getValue(), 1.0e-7f) << i;
 
         // The record the other instance saves is the one it was given, byte for byte.
         EXPECT_EQ (lv2::recordIn (lv2::hostState (*other)), saved);
     }
 
-    TEST_F (HostedBundleState, ARecordInTheHostsTextIsRestoredAndSavedUnchanged)
+    // A plug-in validator's check: a state set through the host gives the host its values at once, before
+    // any block (JUCE's LV2 host reads the control ports back after a restore).
+    TEST_F (HostedBundleState, AStateSetIsReadBackAtOnce)
     {
-        Record given;
-        given.program = 201;
-        given.values = record::exactPatch();
-        given.english = 1;
-        given.editorWidth = 1234;
-
-        lv2::restore (*plugin, lv2::withRecord (lv2::hostState (*plugin), record::bytesOf (given)));
-        exchange();
-
-        EXPECT_EQ (lv2::recordIn (lv2::hostState (*plugin)), record::bytesOf (given));
+        auto other = loadAnother();
+        ASSERT_NE (other, nullptr);
         for (int i = 0; i < parameterCount; ++i)
-        {
-            const float range = parameterMaximum (i) - parameterMinimum (i);
-            EXPECT_EQ (parameter (i).getValue(), (given.values[i] - parameterMinimum (i)) / range) << i;
-        }
+            findParameter (*other, i)->setValueNotifyingHost (static_cast<float> (std::fmod (0.3819660113 * (i + 1), 1.0)));
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        other->processBlock (buffer, midi);
+        const auto text = lv2::hostState (*other);
+
+        lv2::restore (*plugin, text);
+        for (int i = 0; i < parameterCount; ++i)
+            EXPECT_NEAR (parameter (i).getValue(), findParameter (*other, i)->getValue(), 1.0e-7f) << i;
+
+        // The instance behind it holds them too, as its record says.
+        exchange();
+        EXPECT_EQ (lv2::recordIn (lv2::hostState (*plugin)), lv2::recordIn (text));
     }
 }

@@ -10,7 +10,7 @@ using namespace dorva;
 
 // The bundle's Turtle files as the LV2 tools read them: lv2_validate checks them against the LV2
 // vocabularies, lv2ls and lv2info find the plug-in the way LV2 hosts do (through lilv), and
-// sordi reads the parameter descriptions.
+// sordi reads the ports' descriptions.
 
 namespace
 {
@@ -43,8 +43,6 @@ namespace
         return juce::URL (builtLv2Bundle().getChildFile (name)).toString (false);
     }
 
-    juce::String uriOf (const std::string& parameterIdentifier) { return juce::String (pluginUri) + ":" + juce::String (parameterIdentifier); }
-
     // A line of tool output without leading and trailing blanks, inner runs of blanks as one space.
     juce::String tidy (const juce::String& line)
     {
@@ -64,10 +62,8 @@ namespace
     constexpr const char* missingTools = "the LV2 tools are missing: scripts/setup.sh installs lv2-dev, sordi and lilv-utils";
 }
 
-// What lv2_validate still reports comes from JUCE's Turtle writer, not from the instrument:
-// doap terms on a plug-in that is not a doap:Project, and ui:noUserResize given as extension data
-// and opts:interface as a feature of the UI. Every other finding fails, one in the presets too.
-TEST (Turtle, TheValidatorFindsOnlyWhatJucesWriterIsKnownFor)
+// lv2_validate finds nothing in the four files: every finding fails, one in the presets too.
+TEST (Turtle, TheValidatorFindsNothing)
 {
     const auto result = run (DORVA_LV2_VALIDATE, { builtLv2Bundle().getChildFile ("manifest.ttl").getFullPathName(),
                                                    builtLv2Bundle().getChildFile ("dsp.ttl").getFullPathName(),
@@ -94,13 +90,7 @@ TEST (Turtle, TheValidatorFindsOnlyWhatJucesWriterIsKnownFor)
         }
     }
 
-    const juce::String uri (pluginUri);
-    const std::set<juce::String> known {
-        "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | " + uri + " | http://usefulinc.com/ns/doap#maintainer | _",
-        "error: Subject not in domain <http://usefulinc.com/ns/doap#Project> | " + uri + " | http://usefulinc.com/ns/doap#release | _",
-        "error: Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData> | " + uri + ":UI | http://lv2plug.in/ns/lv2core#extensionData | http://lv2plug.in/ns/extensions/ui#noUserResize",
-        "error: Object not in range <http://lv2plug.in/ns/lv2core#Feature> | " + uri + ":UI | http://lv2plug.in/ns/lv2core#optionalFeature | http://lv2plug.in/ns/ext/options#interface",
-    };
+    const std::set<juce::String> known {};
 
     for (const auto& finding : findings)
         EXPECT_TRUE (known.count (finding) == 1) << finding;
@@ -132,7 +122,8 @@ TEST (Turtle, LvTwoInfoShowsTheInstrumentItsEditorAndItsPorts)
 
     for (const auto* expected : { "Name: DORVA-DEMO", "Class: Instrument Plugin", "Author: kvarnlo",
                                   "Class: http://lv2plug.in/ns/extensions/ui#X11UI",
-                                  "Extension Data: http://lv2plug.in/ns/ext/state#interface" })
+                                  "Extension Data: http://lv2plug.in/ns/ext/options#interface",
+                                  "http://lv2plug.in/ns/ext/state#interface" })
         EXPECT_TRUE (tidied.contains (expected)) << expected;
     EXPECT_TRUE (tidied.contains ("UIs:"));
     EXPECT_TRUE (tidied.contains (juce::String (pluginUri) + ":UI"));
@@ -165,41 +156,13 @@ TEST (Turtle, LvTwoInfoShowsTheInstrumentItsEditorAndItsPorts)
     }
 
     using Types = std::set<juce::String>;
-    const std::map<int, std::pair<juce::String, Types>> expectedPorts {
-        { 0, { "audio_out_1", Types { "AudioPort", "OutputPort" } } },
-        { 1, { "audio_out_2", Types { "AudioPort", "OutputPort" } } },
-        { 2, { "in", Types { "AtomPort", "InputPort" } } },
-        { 3, { "out", Types { "AtomPort", "OutputPort" } } },
-        { 4, { "latency", Types { "ControlPort", "OutputPort" } } },
-        { 5, { "freeWheeling", Types { "ControlPort", "InputPort" } } },
-        { 6, { "enabled", Types { "ControlPort", "InputPort" } } },
-    };
-    EXPECT_EQ (ports, expectedPorts);
-}
-
-TEST (Turtle, LvTwoInfoListsTheNinetySixParametersAsWritableAndReadable)
-{
-    juce::TemporaryFile description (".ttl");
-    const auto result = run (DORVA_LV2INFO, { "-p", description.getFile().getFullPathName(), pluginUri });
-    ASSERT_TRUE (result.finished) << missingTools;
-    EXPECT_EQ (result.exitCode, 0u);
-
-    const auto triples = run (DORVA_SORDI, { juce::URL (description.getFile()).toString (false) });
-    ASSERT_TRUE (triples.finished) << missingTools;
-
-    std::map<juce::String, std::set<juce::String>> listed;
-    const juce::String subject = juce::String ("<") + pluginUri + "> <http://lv2plug.in/ns/ext/patch#";
-    for (const auto& line : linesOf (triples.output))
-        if (line.startsWith (subject))
-            listed[line.fromFirstOccurrenceOf ("#", false, false).upToFirstOccurrenceOf (">", false, false)]
-                .insert (line.fromFirstOccurrenceOf ("> <", false, false).fromFirstOccurrenceOf ("> <", false, false).upToFirstOccurrenceOf (">", false, false));
-
-    std::set<juce::String> ours;
+    std::map<int, std::pair<juce::String, Types>> expectedPorts;
     for (int i = 0; i < parameterCount; ++i)
-        ours.insert (uriOf (parameterId (i)));
-
-    EXPECT_EQ (listed["writable"], ours);
-    EXPECT_EQ (listed["readable"], ours);
+        expectedPorts[i] = { juce::String (parameterId (i)), Types { "ControlPort", "InputPort" } };
+    expectedPorts[parameterCount] = { "in", Types { "AtomPort", "InputPort" } };
+    expectedPorts[parameterCount + 1] = { "audio_out_1", Types { "AudioPort", "OutputPort" } };
+    expectedPorts[parameterCount + 2] = { "audio_out_2", Types { "AudioPort", "OutputPort" } };
+    EXPECT_EQ (ports, expectedPorts);
 }
 
 namespace
@@ -223,44 +186,55 @@ namespace
     }
 }
 
-TEST (Turtle, EachParameterHasItsSwedishNameRangeAndDefault)
+// Each control port's names as sordi reads them: the one the other formats give (Swedish)
+// untagged and tagged, English tagged, so that a host in either language shows its own.
+TEST (Turtle, EachControlPortIsNamedInBothLanguages)
 {
     const auto triples = run (DORVA_SORDI, { fileUri ("dsp.ttl") });
     ASSERT_TRUE (triples.finished) << missingTools;
     EXPECT_EQ (triples.exitCode, 0u) << triples.output;
 
-    // subject -> predicate -> object, for the parameters' subjects.
-    std::map<juce::String, std::map<juce::String, juce::String>> described;
-    const juce::String prefix = juce::String ("<") + pluginUri + ":r";
+    // The port nodes' symbols and names: blank node -> symbol, blank node -> name objects.
+    std::map<juce::String, juce::String> symbolOf;
+    std::map<juce::String, std::set<juce::String>> namesOf;
     for (const auto& line : linesOf (triples.output))
-        if (line.startsWith (prefix))
-        {
-            const auto subject = line.substring (1).upToFirstOccurrenceOf (">", false, false);
-            const auto rest = line.fromFirstOccurrenceOf ("> <", false, false);
-            const auto predicate = rest.upToFirstOccurrenceOf (">", false, false).fromLastOccurrenceOf ("#", false, false);
-            const auto object = rest.fromFirstOccurrenceOf ("> ", false, false).upToLastOccurrenceOf (" .", false, false);
-            described[subject][predicate] = object;
-        }
+    {
+        if (! line.startsWith ("_:"))
+            continue;
+        const auto node = line.upToFirstOccurrenceOf (" ", false, false);
+        const auto rest = line.fromFirstOccurrenceOf (" <", false, false);
+        const auto predicate = rest.upToFirstOccurrenceOf (">", false, false);
+        const auto object = rest.fromFirstOccurrenceOf ("> ", false, false).upToLastOccurrenceOf (" .", false, false);
+        if (predicate == "http://lv2plug.in/ns/lv2core#symbol")
+            symbolOf[node] = literal (object);
+        else if (predicate == "http://lv2plug.in/ns/lv2core#name")
+            namesOf[node].insert (literal (object) + object.fromLastOccurrenceOf ("\"", false, false));
+    }
 
-    EXPECT_EQ (described.size(), static_cast<std::size_t> (parameterCount));
+    std::map<juce::String, std::set<juce::String>> named;
+    for (const auto& [node, symbol] : symbolOf)
+        named[symbol] = namesOf[node];
 
-    const auto defaults = defaultPatch();
     for (int i = 0; i < parameterCount; ++i)
     {
-        const auto& d = described[uriOf (parameterId (i))];
-        EXPECT_EQ (d.at ("type"), "<http://lv2plug.in/ns/lv2core#Parameter>") << i;
-        EXPECT_EQ (d.at ("range"), "<http://lv2plug.in/ns/ext/atom#Float>") << i;
-        EXPECT_EQ (literal (d.at ("label")), juce::String::fromUTF8 (parameterName (i, Language::swedish).c_str())) << i;
-        EXPECT_EQ (literal (d.at ("minimum")).getFloatValue(), parameterMinimum (i)) << i;
-        EXPECT_EQ (literal (d.at ("maximum")).getFloatValue(), parameterMaximum (i)) << i;
-        EXPECT_NEAR (literal (d.at ("default")).getFloatValue(), defaults[i], 1.0e-6f) << i;
+        const auto swedish = juce::String::fromUTF8 (parameterName (i, Language::swedish).c_str());
+        const auto english = juce::String::fromUTF8 (parameterName (i, Language::english).c_str());
+        const auto expected = swedish == english ? std::set<juce::String> { swedish }
+                                                 : std::set<juce::String> { swedish, swedish + "@sv", english + "@en" };
+        EXPECT_EQ (named[juce::String (parameterId (i))], expected) << i;
     }
 }
 
+// The release as its text and as LV2's minor and micro versions; the release tail written down,
+// since LV2 has no property for it.
 TEST (Turtle, TheReleaseIsTheVersion)
 {
     const auto triples = run (DORVA_SORDI, { fileUri ("dsp.ttl") });
     ASSERT_TRUE (triples.finished) << missingTools;
+    const juce::String plugin = juce::String ("<") + pluginUri + "> ";
+    EXPECT_TRUE (triples.output.contains (plugin + "<http://lv2plug.in/ns/lv2core#minorVersion> \"0\"^^<http://www.w3.org/2001/XMLSchema#integer> ."));
+    EXPECT_TRUE (triples.output.contains (plugin + "<http://lv2plug.in/ns/lv2core#microVersion> \"0\"^^<http://www.w3.org/2001/XMLSchema#integer> ."));
+    EXPECT_TRUE (triples.output.contains ("140 s after the last note"));
     EXPECT_TRUE (triples.output.contains ("<http://usefulinc.com/ns/doap#revision> \"1.0.0\" ."));
     EXPECT_TRUE (triples.output.contains (juce::String ("<") + pluginUri + "> <http://usefulinc.com/ns/doap#name> \"DORVA-DEMO\" ."));
 }

@@ -412,3 +412,103 @@ namespace
         EXPECT_EQ (asHostSees.getText (0.25f, 20), "-0.5000000");
     }
 }
+
+// Version 4: the sound's reference values, the learned controllers and the user preset's name
+// come back as written; what no instance writes is read as none.
+TEST (SoundsRecord, KeepsTheSoundsNameReferenceAndControllers)
+{
+    SavedState::Fields fields;
+    fields.program = 200;
+    fields.values[3] = 0.75f;
+    fields.reference[3] = 0.25f;
+    fields.reference[4] = std::numeric_limits<float>::quiet_NaN();
+    fields.controllers[20] = knob::cutoff;
+    fields.controllers[21] = knob::cutoff; // a second controller of the same parameter
+    fields.controllers[1] = knob::res;     // the modulation wheel
+    fields.controllers[119] = static_cast<std::int8_t> (parameterCount - 1);
+    fields.userPreset = "Varm bas";
+
+    const auto record = SavedState::encodeSounds (fields);
+    const auto restored = SavedState::decode (record.data(), record.size());
+    ASSERT_TRUE (restored.has_value());
+    EXPECT_EQ (restored->program, 200);
+    EXPECT_EQ (restored->values[3], 0.75f);
+    ASSERT_TRUE (restored->reference.has_value());
+    EXPECT_EQ ((*restored->reference)[3], 0.25f);
+    EXPECT_TRUE (std::isnan ((*restored->reference)[4])) << "a reference that is no number stands for the parameter's value";
+    EXPECT_EQ (restored->controllers[20], knob::cutoff);
+    EXPECT_EQ (restored->controllers[21], -1);
+    EXPECT_EQ (restored->controllers[1], -1);
+    EXPECT_EQ (restored->controllers[119], parameterCount - 1);
+    EXPECT_EQ (restored->userPreset, "Varm bas");
+
+    for (const char* bad : { "a/b", "new\nline" })
+    {
+        fields.userPreset = bad;
+        const auto withBadName = SavedState::encodeSounds (fields);
+        EXPECT_EQ (SavedState::decode (withBadName.data(), withBadName.size())->userPreset, "") << bad;
+    }
+
+    auto wrongSize = SavedState::encodeSounds (fields);
+    EXPECT_FALSE (SavedState::decode (wrongSize.data(), wrongSize.size() - 1).has_value());
+}
+
+TEST (SoundsRecord, IsWrittenOnlyWhenThereIsSomethingToKeepAndRestoresTheName)
+{
+    Reactor reactor;
+    juce::MemoryBlock plain;
+    reactor.getStateInformation (plain);
+    EXPECT_EQ (plain.getSize(), static_cast<std::size_t> (SavedState::currentSize));
+
+    Patch sound = ProgramBank::makeProgram (9);
+    sound[knob::drive] = 0.625f;
+    reactor.applyUserPreset ({ "Mitt ljud", 9, sound });
+    reactor.setParameterValue (knob::res, 0.875f);
+    juce::MemoryBlock state;
+    reactor.getStateInformation (state);
+    ASSERT_EQ (state.getSize(), static_cast<std::size_t> (SavedState::soundsSize));
+
+    Reactor fresh;
+    fresh.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (fresh.userPreset(), "Mitt ljud");
+    EXPECT_EQ (fresh.currentProgram.load(), 9);
+    EXPECT_EQ (fresh.parameter (knob::drive).get(), 0.625f);
+    EXPECT_TRUE (fresh.soundChanged()) << "edited after the preset was loaded";
+    fresh.setParameterValue (knob::res, sound[knob::res]);
+    EXPECT_FALSE (fresh.soundChanged());
+
+    // Every older record loads as before, with no preset and no controller.
+    for (const auto& older : { recordBlock (SavedState::Fields {}), recordBlock ([] { SavedState::Fields f; f.version = SavedState::olderVersion; return f; }()) })
+    {
+        fresh.setStateInformation (older.getData(), static_cast<int> (older.getSize()));
+        EXPECT_EQ (fresh.userPreset(), "");
+        EXPECT_FALSE (fresh.soundChanged());
+    }
+
+    const auto program = SavedState::encodeProgram (12, ProgramBank::makeProgram (12));
+    fresh.setStateInformation (program.data(), static_cast<int> (program.size()));
+    EXPECT_EQ (fresh.userPreset(), "");
+    EXPECT_FALSE (fresh.soundChanged());
+}
+
+// Version 4 restores as exactly as version 2, and a user preset loads exactly: values whose
+// normalised form rounds them come back bit for bit, and the record saved again is the same.
+TEST (SoundsRecord, ValuesComeBackBitForBitFromTheRecordAndFromAPreset)
+{
+    const Patch rounding = record::roundingPatch();
+    Reactor reactor;
+    reactor.applyUserPreset ({ "Exakt", 3, rounding });
+    for (int i = 0; i < parameterCount; ++i)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (reactor.parameter (i).get()), std::bit_cast<std::uint32_t> (rounding[i])) << i;
+
+    juce::MemoryBlock state;
+    reactor.getStateInformation (state);
+    ASSERT_EQ (state.getSize(), static_cast<std::size_t> (SavedState::soundsSize));
+
+    Reactor fresh;
+    fresh.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    juce::MemoryBlock again;
+    fresh.getStateInformation (again);
+    EXPECT_EQ (again, state);
+    EXPECT_FALSE (fresh.soundChanged());
+}

@@ -135,12 +135,12 @@ def test_note_end_and_tail_are_rounded_together():
         assert samples.shape == (2, 110250), end
 
 
-random.seed(1265)
+RANDOM = random.Random(1265)
 HALF_SAMPLES = [
     ("note_end_at_1_265", [(1.0, 0.265, 60, 100)], 0.5),
     ("starts_and_ends_at_halves", [(0.005, 0.01, 48, 90), (0.025, 0.3, 55, 100), (0.335, 0.93, 62, 127)], 0.2455),
-    ("random_milliseconds", [(random.randrange(0, 2000) / 1000, random.randrange(5, 900, 10) / 1000, random.randrange(36, 84),
-                              random.randrange(1, 128)) for _ in range(12)], 0.0365),
+    ("random_milliseconds", [(RANDOM.randrange(0, 2000) / 1000, RANDOM.randrange(5, 900, 10) / 1000, RANDOM.randrange(36, 84),
+                              RANDOM.randrange(1, 128)) for _ in range(12)], 0.0365),
 ]
 
 
@@ -188,7 +188,8 @@ REFUSALS = [
     ("duration_and_tail", {"duration": 1.0, "tail": 0.5}, ValueError, "both set the length"),
     ("duration_and_frames", {"duration": 1.0, "frames": 100}, ValueError, "both set the length"),
     ("no_frames", {"frames": 0}, ValueError, "not a number of frames"),
-    ("frames_as_a_float", {"frames": 10.5}, TypeError, "frames"),
+    ("fractional_frames", {"frames": 10.5}, ValueError, "frames: '10.5' is not a number of frames"),
+    ("frames_as_a_bool", {"frames": True}, TypeError, "frames: expected a number, got bool"),
     ("negative_duration", {"duration": -1}, ValueError, "not a length in seconds"),
     ("events_beside_a_midi_file", {"notes": None, "midi": b"MThd", "events": []}, TypeError, "only beside notes"),
     ("unknown_event", {"events": [(0.1, "aftertouch", 3)]}, ValueError, "not an event"),

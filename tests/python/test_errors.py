@@ -3,6 +3,7 @@ for the same value; nothing brings the interpreter down."""
 
 import math
 import random
+import re
 import struct
 
 import numpy
@@ -70,7 +71,7 @@ def test_refused_as_the_command_line_refuses(tmp_path, monkeypatch, case, action
     error = raised(action)
     assert type(error) is kind
     said = tool_message(*options)
-    why = said.split(": ", 1)[1]  # after the option's name
+    why = said.split(": ", 1)[1].replace("see --list", "see dorva.programs()")  # after the option's name
     assert message_of(error) == (f"{label}: {why}" if label else why)
 
 
@@ -143,6 +144,11 @@ OTHER_REFUSALS = [
      "job 0: 'FOO' is not"),
     ("no_workers", lambda: dorva.render_many([{"demo": True}], workers=0), ValueError,
      "workers: '0' is not a number of workers (1 to 256)"),
+    ("bad_rate_of_one_job", lambda: dorva.render_job({"demo": True, "rate": 1}), ValueError, "rate: '1' is not"),
+    ("bad_program_of_one_job", lambda: dorva.render_job({"demo": True, "program": 0}), ValueError,
+     "program: 0 is not a program number (1 to 264, see dorva.programs())"),
+    ("bad_job_in_a_stream", lambda: list(dorva.render_stream([{"demo": True, "tail": 0}, {"notes": 1}])), TypeError,
+     "job 1: notes: expected a list"),
 ]
 
 
@@ -151,6 +157,9 @@ def test_refused_with_a_sentence_that_says_why(case, action, kind, words):
     error = raised(action)
     assert type(error) is kind
     assert words in message_of(error)
+    # Python's names only: no option of the command line, no job number for a single job.
+    assert not re.search(r"--[a-z]", message_of(error))
+    assert message_of(error).startswith("job ") == words.startswith("job ")
 
 
 def test_random_bytes_as_midi_raise_and_never_crash():
@@ -194,6 +203,13 @@ SLOTS = {
     "jobs": lambda v: dorva.render_many(v),
     "job": lambda v: dorva.render_many([v]),
     "workers": lambda v: dorva.render_many([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], workers=v),
+    "progress": lambda v: dorva.render_many([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], progress=v),
+    "stream": lambda v: list(dorva.render_stream(v)),
+    "streamed_job": lambda v: list(dorva.render_stream([v])),
+    "ordered": lambda v: list(dorva.render_stream([{"notes": [(0, 0.1, 60, 100)], "tail": 0}], ordered=v)),
+    "params_all": lambda v: setattr(dorva.Instrument(), "params", v),
+    "value_text": lambda v: dorva.value_text(12, v),
+    "value_from_text": lambda v: dorva.value_from_text(v, "0.5"),
 }
 
 

@@ -39,7 +39,8 @@ def test_parameters_read_their_ranges_defaults_and_program_values():
     params = instrument.params
     assert len(params) == 96 and list(params)[:2] == ["r0", "r1"]
     assert params.info("CUTOFF") == {"index": 12, "id": "r12", "english": "CUTOFF", "swedish": "FILTER",
-                                     "minimum": 0.0, "maximum": 1.0, "default": pytest.approx(0.39)}
+                                     "minimum": 0.0, "maximum": 1.0, "default": pytest.approx(0.39), "unit": "Hz",
+                                     "steps": None, "section": "CORE", "swedish_section": "K\u00c4RNA"}
     assert (params.info(40)["minimum"], params.info(40)["maximum"]) == (-1.0, 1.0)
     assert params.values() == [pytest.approx(info["default"]) for info in dorva.parameters()]
 

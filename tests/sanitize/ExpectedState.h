@@ -7,11 +7,13 @@
 
 #include "Reactor.h"
 #include "Parameters.h"
+#include "PresetName.h"
 #include "ProgramBank.h"
 #include "RecordBlock.h"
 #include "SavedState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -45,8 +47,9 @@ namespace dorva
         inline juce::MemoryBlock stateAfter (const juce::MemoryBlock& before, const void* data, int size)
         {
             auto after = fieldsOf (before);
+            const bool beforeHoldsSounds = before.getSize() == static_cast<std::size_t> (SavedState::soundsSize);
 
-            if (! after.has_value() || before.getSize() != static_cast<std::size_t> (SavedState::currentSize))
+            if (! after.has_value() || (before.getSize() != static_cast<std::size_t> (SavedState::currentSize) && ! beforeHoldsSounds))
                 return {}; // no state to start from: nothing can match
 
             const auto given = fieldsOf (data, size);
@@ -54,7 +57,8 @@ namespace dorva
             if (! given.has_value())
                 return before;
 
-            const bool current = size == SavedState::currentSize && given->version == SavedState::currentVersion;
+            const bool sounds = size == SavedState::soundsSize && given->version == SavedState::soundsVersion;
+            const bool current = (size == SavedState::currentSize && given->version == SavedState::currentVersion) || sounds;
             const bool older = size == SavedState::olderSize && given->version == SavedState::olderVersion;
             const bool program = size == SavedState::programSize && given->version == SavedState::programVersion;
 
@@ -79,7 +83,45 @@ namespace dorva
                 after->editorWidth = std::clamp (given->editorWidth, Reactor::minimumEditorWidth, Reactor::maximumEditorWidth);
             }
 
-            return recordBlock (*after);
+            // Only a version 4 record carries a user preset and learned controllers, and a state
+            // with either is written as version 4, with the values the sound stands for.
+            SavedState::Fields held = *after;
+            held.version = SavedState::currentVersion;
+            held.controllers = SavedState::Fields::noControllers();
+            held.userPreset.clear();
+
+            if (sounds)
+            {
+                std::array<bool, parameterCount> taken {};
+                for (int c = 0; c < SavedState::learnableControllers; ++c)
+                {
+                    const int parameter = given->controllers[static_cast<std::size_t> (c)];
+                    if (c != 1 && parameter >= 0 && parameter < parameterCount && ! taken[static_cast<std::size_t> (parameter)])
+                    {
+                        taken[static_cast<std::size_t> (parameter)] = true;
+                        held.controllers[static_cast<std::size_t> (c)] = static_cast<std::int8_t> (parameter);
+                    }
+                }
+
+                if (! presets::whyNotAName (given->userPreset).has_value())
+                    held.userPreset = given->userPreset;
+
+                for (int i = 0; i < parameterCount; ++i)
+                {
+                    const float stood = given->reference[i];
+                    held.reference[i] = ! std::isfinite (stood) ? held.values[i]
+                                      : stood <= parameterMinimum (i) ? parameterMinimum (i) : std::min (stood, parameterMaximum (i));
+                }
+            }
+
+            const bool holdsSounds = ! held.userPreset.empty()
+                                  || std::any_of (held.controllers.begin(), held.controllers.end(), [] (std::int8_t p) { return p >= 0; });
+
+            if (! holdsSounds)
+                return recordBlock (held);
+
+            const auto record = SavedState::encodeSounds (held);
+            return { record.data(), record.size() };
         }
     }
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-// The programs as LV2 presets in the plug-in's bundle. The manifest lists each preset with its
-// label (LV2 hosts read it when they scan); presets.ttl holds the groups of the program menu as
-// preset banks and each preset's state, which hosts read when they list or apply the presets.
-// The state is the property JUCE's LV2 wrapper restores: <URI:StateString>, the record in
-// JUCE's base 64.
+// The programs as LV2 presets in the plug-in's bundle. The manifest lists the plug-in, its face
+// and each preset with its label (LV2 hosts read it when they scan); presets.ttl holds the
+// groups of the program menu as preset banks and each preset's 96 port values (which every
+// host applies) and its state, the program record (which hosts with the state interface
+// restore, so that the program's number comes back too). The state is the property the
+// plug-in keeps, as JUCE's LV2 client named it: <URI:StateString>, the record in JUCE's base 64.
 
+#include "Lv2Plugin.h"
 #include "ProgramPresets.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,13 @@ namespace dorva::presets
     // from one release to the next.
     std::string lv2PresetUri (const std::string& pluginUri, int number);
 
+    // A preset's label: its number in three digits and its name, as the VST3 preset files are
+    // named ("001 Nattpass"), so that a host sorting by label keeps the bank's order.
+    std::string lv2PresetLabel (const ProgramPreset& preset);
+
     // The text of presets.ttl.
     std::string lv2PresetsTurtle (const std::string& pluginUri, const std::vector<ProgramPreset>& presets);
 
-    // The manifest JUCE wrote, without the preset it writes for the host's one unnamed program
-    // and with the bank's presets; nothing when the manifest holds a preset it does not know.
-    // Given its own output it gives the same again.
-    std::optional<std::string> lv2Manifest (const std::string& written, const std::string& pluginUri,
-                                            const std::vector<ProgramPreset>& presets);
+    // The text of manifest.ttl.
+    std::string lv2Manifest (const Lv2Identity& identity, const std::vector<ProgramPreset>& presets);
 }

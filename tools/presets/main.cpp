@@ -1,6 +1,7 @@
 // dorva-presets: writes the bank's programs as the presets hosts list, at build time.
-//   dorva-presets lv2 BUNDLE     presets.ttl into the LV2 bundle, and the presets into the
-//                                manifest JUCE's LV2 tooling wrote there
+//   dorva-presets lv2 BUNDLE BINARY   the LV2 bundle's Turtle beside its binary: manifest.ttl,
+//                                     dsp.ttl (the plug-in and its ports), ui.ttl (the face),
+//                                     presets.ttl (the programs)
 //   dorva-presets vst3 FOLDER    FOLDER/COMPANY/PLUGIN/NNN NAME.vstpreset, one file a program
 
 #include "Lv2Presets.h"
@@ -33,26 +34,21 @@ namespace
         return writeFile (file, text.data(), text.size());
     }
 
-    int writeLv2 (const juce::File& bundle)
+    // The bundle's Turtle, beside the binary the build put there.
+    int writeLv2 (const juce::File& bundle, const std::string& binary)
     {
-        const auto manifestFile = bundle.getChildFile ("manifest.ttl");
-        if (! manifestFile.existsAsFile())
+        if (! bundle.getChildFile (juce::String::fromUTF8 (binary.c_str())).existsAsFile())
         {
-            std::cerr << "dorva-presets: no manifest.ttl in " << bundle.getFullPathName() << "\n";
+            std::cerr << "dorva-presets: no " << binary << " in " << bundle.getFullPathName() << "\n";
             return 1;
         }
 
-        const std::string uri = JucePlugin_LV2URI;
+        const Lv2Identity identity { JucePlugin_LV2URI, JucePlugin_Name, JucePlugin_Manufacturer, JucePlugin_VersionString, binary };
         const auto presets = bankPresets();
-        const auto manifest = lv2Manifest (manifestFile.loadFileAsString().toStdString(), uri, presets);
-        if (! manifest.has_value())
-        {
-            std::cerr << "dorva-presets: " << manifestFile.getFullPathName() << " describes a preset of JUCE's it does not know\n";
-            return 1;
-        }
-
-        const bool written = writeText (bundle.getChildFile (lv2PresetsFile), lv2PresetsTurtle (uri, presets))
-                          && writeText (manifestFile, *manifest);
+        const bool written = writeText (bundle.getChildFile (lv2PluginFile), lv2PluginTurtle (identity))
+                          && writeText (bundle.getChildFile (lv2UiFile), lv2UiTurtle (identity))
+                          && writeText (bundle.getChildFile (lv2PresetsFile), lv2PresetsTurtle (identity.uri, presets))
+                          && writeText (bundle.getChildFile ("manifest.ttl"), lv2Manifest (identity, presets));
         return written ? 0 : 1;
     }
 
@@ -83,15 +79,15 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    const juce::String format = argc == 3 ? argv[1] : "";
-    const auto target = argc == 3 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]) : juce::File();
+    const juce::String format = argc >= 3 ? argv[1] : "";
+    const auto target = argc >= 3 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]) : juce::File();
 
-    if (format == "lv2")
-        return writeLv2 (target);
+    if (format == "lv2" && argc == 4)
+        return writeLv2 (target, argv[3]);
 
-    if (format == "vst3")
+    if (format == "vst3" && argc == 3)
         return writeVst3 (target);
 
-    std::cerr << "usage: dorva-presets lv2 BUNDLE | dorva-presets vst3 FOLDER\n";
+    std::cerr << "usage: dorva-presets lv2 BUNDLE BINARY | dorva-presets vst3 FOLDER\n";
     return 2;
 }

@@ -29,7 +29,8 @@ namespace dorva
             case RenderFailure::none: return ExitCode::ok;
             case RenderFailure::unreadableInput: return ExitCode::unreadableInput;
             case RenderFailure::unwritableOutput: return ExitCode::unwritableOutput;
-            case RenderFailure::outOfMemory: break;
+            case RenderFailure::outOfMemory:
+            case RenderFailure::stopped: break;
         }
 
         return ExitCode::failure;

@@ -4,6 +4,8 @@
 #include "JobFields.h"
 #include "NumberText.h"
 #include "Parameters.h"
+#include "PresetFolder.h"
+#include "PresetName.h"
 #include "ProgramBank.h"
 #include "RenderLimits.h"
 #include "Reactor.h"
@@ -75,6 +77,19 @@ namespace dorva
         std::string readState (OptionReading& reading, const std::string& text)
         {
             return readFileName (text, reading.options.statePath);
+        }
+
+        // A preset file, or by its name one of the user's presets.
+        std::string readPreset (OptionReading& reading, const std::string& text)
+        {
+            const bool isPath = text.find ('/') != std::string::npos || text.ends_with (presets::fileSuffix);
+            const auto preset = isPath ? presets::readPresetFile (text) : presets::readPreset (presets::userFolder(), text);
+
+            if (! preset.preset.has_value())
+                return isPath ? preset.error : "no user preset \"" + text + "\": " + preset.error;
+
+            reading.options.preset = preset.preset;
+            return {};
         }
 
         std::string readSnapshot (OptionReading& reading, const std::string& text)
@@ -162,10 +177,15 @@ namespace dorva
                      "may be repeated, in order";
         }
 
+        std::string aboutPreset()
+        {
+            return "load a user preset after the state: a .dorvapreset file,\nor the name of one of the user's presets";
+        }
+
         std::string aboutState()
         {
-            return "restore a saved state (" + number (SavedState::currentSize) + " or " + number (SavedState::olderSize)
-                   + " bytes, as hosts keep it) before\nthe program and the settings";
+            return "restore a saved state (" + number (SavedState::currentSize) + ", " + number (SavedState::olderSize) + " or "
+                   + number (SavedState::soundsSize) + " bytes, as hosts keep it)\nbefore the program and the settings";
         }
 
         std::string aboutRate()
@@ -281,6 +301,7 @@ namespace dorva
             { "program", "N", everywhere, false, readProgram, aboutProgram, aboutProgramColumn },
             { "set", "INDEX=VALUE", everywhere, true, intoJob<JobFields::readSetting>, aboutSet, nullptr },
             { "state", "FILE", everywhere, false, readState, aboutState, nullptr },
+            { "preset", "FILE", renderLine, false, readPreset, aboutPreset, nullptr },
             { "rate", "HZ", everywhere, false, intoJob<JobFields::readRate>, aboutRate, nullptr },
             { "block", "N", everywhere, false, intoJob<JobFields::readBlock>, aboutBlock, nullptr },
             { "format", "F", everywhere, false, intoJob<JobFields::readFormat>, aboutFormat, nullptr },

@@ -38,15 +38,18 @@ namespace dorva
         constexpr auto currentSize = static_cast<std::size_t> (SavedState::currentSize);
         constexpr auto olderSize = static_cast<std::size_t> (SavedState::olderSize);
         const auto size = record.getSize();
-        const bool knownSize = size == currentSize || size == olderSize;
+        constexpr auto soundsSize = static_cast<std::size_t> (SavedState::soundsSize);
+        const bool knownSize = size == currentSize || size == olderSize || size == soundsSize;
         const int version = knownSize ? static_cast<int> (juce::ByteOrder::littleEndianInt (record.getData())) : 0;
         const bool current = size == currentSize && version == SavedState::currentVersion;
         const bool older = size == olderSize && version == SavedState::olderVersion;
+        const bool sounds = size == soundsSize && version == SavedState::soundsVersion;
 
-        if (! current && ! older)
+        if (! current && ! older && ! sounds)
             return "not a saved state of this instrument (" + std::to_string (SavedState::currentSize) + " bytes of version "
                    + std::to_string (SavedState::currentVersion) + ", or " + std::to_string (SavedState::olderSize)
-                   + " bytes of version " + std::to_string (SavedState::olderVersion) + ")";
+                   + " bytes of version " + std::to_string (SavedState::olderVersion) + ", or " + std::to_string (SavedState::soundsSize)
+                   + " bytes of version " + std::to_string (SavedState::soundsVersion) + ")";
 
         return std::nullopt;
     }

@@ -7,6 +7,9 @@ namespace dorva
         if (state.has_value())
             reactor.setStateInformation (state->getData(), static_cast<int> (state->getSize()));
 
+        if (options.preset.has_value())
+            reactor.applyUserPreset (*options.preset);
+
         if (options.program.has_value())
             reactor.loadProgram (*options.program);
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Puts the instrument into the state the job asks for, in this order: the saved
-// state, then the program, then each setting in turn, so that later ones win.
+// state, then the user preset, then the program, then each setting in turn, so that later
+// ones win.
 
 #include "Reactor.h"
 #include "RenderJob.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-namespace dorva::clap
+namespace dorva
 {
     class EditorFrame final : public juce::Component
     {
