@@ -27,7 +27,8 @@ tsan_targets="state_concurrency_tests dorva-render"
 started=$SECONDS
 phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
 
-# The main folder is configured first; the sanitizer folders then take juceaide from the cache.
+# The main folder is configured first, with GCC (scripts/configure.sh); the sanitizer folders
+# with clang, the second of them taking clang's juceaide from the cache.
 phase "configuring the main build"
 ./scripts/configure.sh "$build"
 
@@ -50,7 +51,8 @@ sanitizer_build() {
     shift 2
     mkdir -p "$dir"
     # shellcheck disable=SC2086 # the target list is split on purpose
-    if ! { nice -n 19 ./scripts/configure.sh "$dir" -DDORVA_BUILD_BENCHMARKS=OFF "$@" &&
+    if ! { nice -n 19 ./scripts/configure.sh "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+               -DDORVA_BUILD_BENCHMARKS=OFF "$@" &&
            nice -n 19 cmake --build "$dir" --parallel "$jobs" --target $targets; } > "$dir/build.log" 2>&1; then
         cat "$dir/build.log"
         echo "the build in $dir failed" >&2

@@ -87,104 +87,104 @@ namespace
         return owners;
     }
 
-TEST_P (DebianPackageOf, ControlFieldsNameItsIdentity)
-{
-    const auto& facts = GetParam();
-    const std::pair<const char*, juce::String> fields[] {
-        { "Package", facts.name },
-        { "Version", "1.0.0" },
-        { "Section", facts.section },
-        { "Priority", "optional" },
-        { "Maintainer", DORVA_PACKAGE_MAINTAINER },
-        { "Architecture", juce::String (run ({ "dpkg", "--print-architecture" }).output).trim() },
-    };
-
-    for (const auto& [name, value] : fields)
-        EXPECT_EQ (field (*facts.deb, name), value) << name;
-
-    // A one-line synopsis, then an extended description.
-    const auto description = juce::StringArray::fromLines (field (*facts.deb, "Description"));
-    ASSERT_GE (description.size(), 3);
-    EXPECT_TRUE (description[0].isNotEmpty() && description[0].length() < 80) << description[0];
-    EXPECT_TRUE (description[1].startsWith (" ")) << description[1];
-}
-
-TEST_P (DebianPackageOf, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
-{
-    const auto& facts = GetParam();
-    const auto depends = field (*facts.deb, "Depends");
-    const auto named = packageNames (depends);
-
-    // dpkg-shlibdeps writes each with the least version the binaries need; the Python module
-    // names the interpreters it runs in, from one version up to the next, and only it: the
-    // instrument's package names no Python at all, nor does it recommend numpy.
-    juce::StringArray relations;
-    relations.addTokens (depends, ",", "");
-    for (const auto& relation : relations)
-        EXPECT_TRUE (relation.contains ("(>= ") || relation.trim().startsWith ("python3 (<< ")) << relation;
-    EXPECT_EQ (named.count ("python3") > 0, facts.python) << depends;
-    const auto recommends = field (*facts.deb, "Recommends");
-    EXPECT_EQ (recommends.contains ("python"), facts.python) << recommends;
-    if (! facts.python)
+    TEST_P (DebianPackageOf, ControlFieldsNameItsIdentity)
     {
-        EXPECT_FALSE (depends.containsIgnoreCase ("python")) << depends;
+        const auto& facts = GetParam();
+        const std::pair<const char*, juce::String> fields[] {
+            { "Package", facts.name },
+            { "Version", "1.0.0" },
+            { "Section", facts.section },
+            { "Priority", "optional" },
+            { "Maintainer", DORVA_PACKAGE_MAINTAINER },
+            { "Architecture", juce::String (run ({ "dpkg", "--print-architecture" }).output).trim() },
+        };
+
+        for (const auto& [name, value] : fields)
+            EXPECT_EQ (field (*facts.deb, name), value) << name;
+
+        // A one-line synopsis, then an extended description.
+        const auto description = juce::StringArray::fromLines (field (*facts.deb, "Description"));
+        ASSERT_GE (description.size(), 3);
+        EXPECT_TRUE (description[0].isNotEmpty() && description[0].length() < 80) << description[0];
+        EXPECT_TRUE (description[1].startsWith (" ")) << description[1];
     }
 
-    const auto& root = facts.python ? unpackedPythonRoot : unpackedRoot;
-    std::map<juce::String, juce::StringArray> needed; // library -> the binaries that need it
-    for (const auto& binary : facts.binaries)
+    TEST_P (DebianPackageOf, DependsOnThePackageOfEveryLibraryItsBinariesLoad)
     {
-        const auto libraries = neededLibraries (root.installed (binary));
-        EXPECT_FALSE (libraries.isEmpty()) << binary;
-        for (const auto& library : libraries)
-            needed[library].add (binary);
-    }
+        const auto& facts = GetParam();
+        const auto depends = field (*facts.deb, "Depends");
+        const auto named = packageNames (depends);
 
-    juce::StringArray sonames;
-    for (const auto& [soname, users] : needed)
-        sonames.add (soname);
-    const auto owners = packagesHolding (sonames);
-
-    for (const auto& [soname, users] : needed)
-    {
-        const auto found = owners.find (soname);
-        ASSERT_TRUE (found != owners.end()) << soname << " is in no installed package";
-
-        bool depended = false;
-        for (const auto& owner : found->second)
-            depended = depended || named.count (owner) > 0;
-
-        EXPECT_TRUE (depended) << users.joinIntoString (", ") << " need " << soname
-                               << ", which no package in Depends holds: " << depends;
-    }
-}
-
-TEST_P (DebianPackageOf, LintianFindsNoErrorAndNoMissingHardening)
-{
-    const auto checked = run ({ "lintian", "--tag-display-limit", "0", "--display-info", "--pedantic",
-                                GetParam().deb->getFullPathName() }, 600000);
-    std::cout << checked.output;
-
-    // Every binary is built with Debian's hardening flags (cmake/Hardening.cmake): lintian's
-    // hardening tags, informational ones included, name a binary built without some of them.
-    // An unoptimised (Debug) build has no fortified calls, which need the optimiser.
-    constexpr bool hardened = DORVA_HARDENED;
-    constexpr bool fortified = DORVA_FORTIFIED;
-    for (const auto& line : juce::StringArray::fromLines (juce::String (checked.output)))
-    {
-        EXPECT_FALSE (line.startsWith ("E: ")) << line;
-        if (hardened && line.contains (": hardening-"))
+        // dpkg-shlibdeps writes each with the least version the binaries need; the Python module
+        // names the interpreters it runs in, from one version up to the next, and only it: the
+        // instrument's package names no Python at all, nor does it recommend numpy.
+        juce::StringArray relations;
+        relations.addTokens (depends, ",", "");
+        for (const auto& relation : relations)
+            EXPECT_TRUE (relation.contains ("(>= ") || relation.trim().startsWith ("python3 (<< ")) << relation;
+        EXPECT_EQ (named.count ("python3") > 0, facts.python) << depends;
+        const auto recommends = field (*facts.deb, "Recommends");
+        EXPECT_EQ (recommends.contains ("python"), facts.python) << recommends;
+        if (! facts.python)
         {
-            EXPECT_TRUE (! fortified && line.contains (": hardening-no-fortify-functions")) << line;
+            EXPECT_FALSE (depends.containsIgnoreCase ("python")) << depends;
+        }
+
+        const auto& root = facts.python ? unpackedPythonRoot : unpackedRoot;
+        std::map<juce::String, juce::StringArray> needed; // library -> the binaries that need it
+        for (const auto& binary : facts.binaries)
+        {
+            const auto libraries = neededLibraries (root.installed (binary));
+            EXPECT_FALSE (libraries.isEmpty()) << binary;
+            for (const auto& library : libraries)
+                needed[library].add (binary);
+        }
+
+        juce::StringArray sonames;
+        for (const auto& [soname, users] : needed)
+            sonames.add (soname);
+        const auto owners = packagesHolding (sonames);
+
+        for (const auto& [soname, users] : needed)
+        {
+            const auto found = owners.find (soname);
+            ASSERT_TRUE (found != owners.end()) << soname << " is in no installed package";
+
+            bool depended = false;
+            for (const auto& owner : found->second)
+                depended = depended || named.count (owner) > 0;
+
+            EXPECT_TRUE (depended) << users.joinIntoString (", ") << " need " << soname
+                                   << ", which no package in Depends holds: " << depends;
         }
     }
 
-    EXPECT_EQ (checked.exitCode, 0) << checked.output;
-}
+    TEST_P (DebianPackageOf, LintianFindsNoErrorAndNoMissingHardening)
+    {
+        const auto checked = run ({ "lintian", "--tag-display-limit", "0", "--display-info", "--pedantic",
+                                    GetParam().deb->getFullPathName() }, 600000);
+        std::cout << checked.output;
 
-INSTANTIATE_TEST_SUITE_P (Each, DebianPackageOf, ::testing::Values (instrumentPackage, pythonModulePackage),
-                          [] (const ::testing::TestParamInfo<PackageFacts>& named)
-                          {
-                              return std::string (named.param.python ? "Python" : "Instrument");
-                          });
+        // Every binary is built with Debian's hardening flags (cmake/Hardening.cmake): lintian's
+        // hardening tags, informational ones included, name a binary built without some of them.
+        // An unoptimised (Debug) build has no fortified calls, which need the optimiser.
+        constexpr bool hardened = DORVA_HARDENED;
+        constexpr bool fortified = DORVA_FORTIFIED;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (checked.output)))
+        {
+            EXPECT_FALSE (line.startsWith ("E: ")) << line;
+            if (hardened && line.contains (": hardening-"))
+            {
+                EXPECT_TRUE (! fortified && line.contains (": hardening-no-fortify-functions")) << line;
+            }
+        }
+
+        EXPECT_EQ (checked.exitCode, 0) << checked.output;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Each, DebianPackageOf, ::testing::Values (instrumentPackage, pythonModulePackage),
+                              [] (const ::testing::TestParamInfo<PackageFacts>& named)
+                              {
+                                  return std::string (named.param.python ? "Python" : "Instrument");
+                              });
 }

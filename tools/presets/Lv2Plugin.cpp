@@ -36,7 +36,7 @@ namespace dorva::presets
             std::string points;
             for (int semitones = -24; semitones <= 24; semitones += 12)
             {
-                const auto label = (semitones > 0 ? "+" : "") + std::to_string (semitones);
+                const auto label = std::string (semitones > 0 ? "+" : "").append (std::to_string (semitones));
                 points += std::string (points.empty() ? "" : " , ") + "[\n\t\t\trdfs:label " + quoted (label)
                         + " ;\n\t\t\trdf:value " + number (intervalValue (static_cast<float> (semitones))) + "\n\t\t]";
             }
