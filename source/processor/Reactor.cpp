@@ -132,14 +132,6 @@ namespace dorva
         engine.prepare (usableRate ? sampleRate : engine.sampleRate, currentPatch());
         heldNotes.clear();
         queuedNotes.drain ([] (const NoteQueue::Message&) {}); // notes played while no audio ran are stale
-
-        // JUCE's LV2 wrapper answers no patch:Get, so a host that asks for the values once it
-        // has made an instance (Ardour does) hears nothing and shows 0 for every parameter. The
-        // wrapper does send the host every value it is told of: the instance tells it all of
-        // them whenever it is prepared, which an LV2 instance is once, right after it is made.
-        if (wrapperType == wrapperType_LV2)
-            for (juce::AudioProcessorParameter* parameter : params)
-                parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
 
     void Reactor::releaseResources() {}
