@@ -110,12 +110,7 @@ namespace
         const auto values = ProgramBank::makeProgram (program);
         EXPECT_EQ (saved.program, program);
         for (int i = 0; i < parameterCount; ++i)
-        {
-            if (isMatrixIndex (i))
-                EXPECT_NEAR (saved.values[i], values[i], 2.0f * record::depthRounding) << "parameter " << i;
-            else
-                EXPECT_EQ (record::bitsOf (saved.values[i]), record::bitsOf (values[i])) << "parameter " << i;
-        }
+            EXPECT_EQ (record::bitsOf (saved.values[i]), record::bitsOf (values[i])) << "parameter " << i;
         EXPECT_EQ (saved.english, 1);
         EXPECT_EQ (saved.editorWidth, 1500);
     }
