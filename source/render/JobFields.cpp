@@ -21,6 +21,19 @@ namespace dorva::JobFields
         std::string number (int value) { return std::to_string (value); }
 
         std::string quoted (const std::string& text) { return "'" + text + "'"; }
+
+        // A length in seconds: above 0 and no longer than the longest MIDI file a render may play.
+        std::string readLength (const std::string& text, std::optional<double>& into)
+        {
+            const auto seconds = readReal (text);
+
+            if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0 || *seconds > RenderLimits::largestMaxLength)
+                return quoted (text) + " is not a length in seconds (above 0, at most "
+                       + number (static_cast<int> (RenderLimits::largestMaxLength)) + ")";
+
+            into = *seconds;
+            return {};
+        }
     }
 
     std::string programNumbers()
@@ -173,27 +186,12 @@ namespace dorva::JobFields
 
     std::string readMaxLength (RenderJob& job, const std::string& text)
     {
-        const auto seconds = readReal (text);
-
-        if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0 || *seconds > RenderLimits::largestMaxLength)
-            return quoted (text) + " is not a length in seconds (above 0, at most "
-                   + number (static_cast<int> (RenderLimits::largestMaxLength)) + ")";
-
-        job.maxLength = *seconds;
-        return {};
+        return readLength (text, job.maxLength);
     }
 
     std::string readDuration (RenderJob& job, const std::string& text)
     {
-        const auto seconds = readReal (text);
-
-        // Above 0 and no longer than the longest MIDI file a render may play.
-        if (! seconds.has_value() || ! std::isfinite (*seconds) || *seconds <= 0.0 || *seconds > RenderLimits::largestMaxLength)
-            return quoted (text) + " is not a length in seconds (above 0, at most "
-                   + number (static_cast<int> (RenderLimits::largestMaxLength)) + ")";
-
-        job.duration = *seconds;
-        return {};
+        return readLength (text, job.duration);
     }
 
     std::string readFrames (RenderJob& job, const std::string& text)
